@@ -1,0 +1,123 @@
+#include "engine/core/RoutineScheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/Notification.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+// Fixed steps of 1/60 s add up with rounding error; a wait that is due within this margin
+// counts as due, so a 0.1 s wait takes 6 frames and not 7.
+constexpr double WAIT_EPSILON = 1e-6;
+} // namespace
+
+RoutineId RoutineScheduler::Start(Component& owner, Routine routine)
+{
+    if (!routine.Valid()) {
+        return 0;
+    }
+    RoutineId id = m_NextId++;
+    m_Entries.push_back({id, &owner, LifeWatch(owner), std::move(routine), m_Clock.frameCount, false});
+    std::size_t index = m_Entries.size() - 1;
+    ++m_Running;
+    bool done = m_Entries[index].routine.Resume();
+    --m_Running;
+    Entry& e = m_Entries[index];
+    if (done || e.cancelled) {
+        e.cancelled = true;
+        Compact();
+        return done ? 0 : id;
+    }
+    e.suspendedFrame = m_Clock.frameCount;
+    return id;
+}
+
+void RoutineScheduler::Stop(RoutineId id)
+{
+    for (auto& e : m_Entries) {
+        if (e.id == id) {
+            e.cancelled = true;
+        }
+    }
+    Compact();
+}
+
+void RoutineScheduler::StopAll(const Component& owner)
+{
+    for (auto& e : m_Entries) {
+        if (e.owner == &owner) {
+            e.cancelled = true;
+        }
+    }
+    Compact();
+}
+
+std::size_t RoutineScheduler::Count() const
+{
+    return static_cast<std::size_t>(std::count_if(m_Entries.begin(), m_Entries.end(), [](const Entry& e) { return !e.cancelled; }));
+}
+
+bool RoutineScheduler::Ready(Entry& e) const
+{
+    if (e.suspendedFrame >= m_Clock.frameCount) {
+        return false;
+    }
+    auto& p = e.routine.GetHandle().promise();
+    using K = Routine::promise_type::WaitKind;
+    switch (p.kind) {
+    case K::Seconds: return m_Clock.time + WAIT_EPSILON >= p.wakeTime;
+    case K::Until: return !p.until || p.until();
+    case K::Frame:
+    case K::None: return true;
+    }
+    return true;
+}
+
+void RoutineScheduler::StepAll()
+{
+    const std::size_t count = m_Entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (m_Entries[i].cancelled) {
+            continue;
+        }
+        if (!m_Entries[i].ownerLife.Alive()) {
+            m_Entries[i].cancelled = true;
+            continue;
+        }
+        bool ready = false;
+        try {
+            ready = Ready(m_Entries[i]);
+        } catch (const std::exception& ex) {
+            ReportHandlerException("routine wait condition", &ex);
+            m_Entries[i].cancelled = true;
+            continue;
+        }
+        if (!ready) {
+            continue;
+        }
+        ++m_Running;
+        bool done = m_Entries[i].routine.Resume();
+        --m_Running;
+        if (done) {
+            m_Entries[i].cancelled = true;
+        } else {
+            m_Entries[i].suspendedFrame = m_Clock.frameCount;
+        }
+    }
+    Compact();
+}
+
+void RoutineScheduler::Compact()
+{
+    // A routine frame is never destroyed while any routine is executing: the cancelled one
+    // may be the one on the stack.
+    if (m_Running > 0) {
+        return;
+    }
+    std::erase_if(m_Entries, [](const Entry& e) { return e.cancelled; });
+}
+
+} // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+// The object store of the running game and the loader that fills it.
+//
+// One Scene holds every object, roots and children alike, in creation order; objects marked
+// DontDestroyOnLoad survive a load, every other object is destroyed by it. The SceneManager
+// builds a named scene by calling its scene function inside a batch (so configured fields are
+// in place before Awake), and reloads it at the end of the frame in which LoadScene was asked.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Notification.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // A new active object at the root, or under parent (local pose zero).
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+
+    // Runs build with Awake/OnEnable of everything it adds deferred to its end. Nests.
+    template <class F>
+    decltype(auto) Batch(F&& build)
+    {
+        BeginBatch();
+        struct End {
+            Scene* s;
+            ~End() { s->EndBatch(); }
+        } end{this};
+        return build();
+    }
+    void BeginBatch();
+    void EndBatch();
+    bool InBatch() const { return m_BatchDepth > 0; }
+
+    // Deferred to the end of the frame (or after delay seconds of game time). Destroying an
+    // object destroys its descendants.
+    void Destroy(GameObject& object, double delaySeconds = 0.0);
+    void Destroy(Component& component);
+
+    // Searches live objects in creation order.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const
+    {
+        for (const auto& o : m_Objects) {
+            if (o->m_PendingDestroy || (!includeInactive && !o->ActiveInHierarchy())) {
+                continue;
+            }
+            if (T* t = o->GetComponent<T>()) {
+                if (includeInactive || t->Enabled()) {
+                    return t;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        for (const auto& o : m_Objects) {
+            if (o->m_PendingDestroy || (!includeInactive && !o->ActiveInHierarchy())) {
+                continue;
+            }
+            for (T* t : o->GetComponents<T>()) {
+                out.push_back(t);
+            }
+        }
+        return out;
+    }
+    GameObject* Find(std::string_view name) const;
+    std::vector<GameObject*> Roots() const;
+    std::size_t ObjectCount() const { return m_Objects.size(); }
+
+    // Frame steps, driven by the Engine.
+    void RunStartSteps();
+    void RunUpdates();
+    void RunLateUpdates();
+    void FlushDestroyed();
+    // Destroys every object not marked persistent, at once (used by scene loads).
+    void DestroyAllTransient();
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void Register(Component& c);
+    void QueueStart(Component& c);
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void MarkDestroy(GameObject& o);
+    template <class Step>
+    void ForEachComponent(Step step, const char* what);
+
+    std::vector<std::unique_ptr<GameObject>> m_Objects;
+    std::vector<Component*> m_Components;
+    std::vector<Component*> m_PendingStart;
+    std::vector<Component*> m_BatchComponents;
+    std::vector<GameObject*> m_PendingDestroy;
+    std::vector<Component*> m_PendingComponentDestroy;
+    struct TimedDestroy {
+        Ref<GameObject> target;
+        double time;
+    };
+    std::vector<TimedDestroy> m_TimedDestroy;
+    int m_BatchDepth = 0;
+    std::uint64_t m_NextSequence = 1;
+    bool m_ComponentsHaveHoles = false;
+};
+
+using SceneFunction = std::function<void(Scene&)>;
+
+class SceneManager {
+public:
+    explicit SceneManager(Scene& scene) : m_Scene(scene) {}
+
+    void Register(std::string name, SceneFunction build);
+    // Loads at the end of the current frame (a later call in the same frame wins).
+    void LoadScene(const std::string& name);
+    // Loads at once: the current transient objects are destroyed, the scene is built.
+    void LoadSceneNow(const std::string& name);
+    const std::string& ActiveSceneName() const { return m_Active; }
+    bool HasPendingLoad() const { return !m_Pending.empty(); }
+
+    // Runs a pending load; called by the Engine at the end of the frame.
+    void ProcessPendingLoad();
+
+    // Raised with the scene name once the scene's objects are created and enabled.
+    Notification<const std::string&> OnSceneLoaded;
+    // Raised with the old scene name after its objects have been destroyed.
+    Notification<const std::string&> OnSceneUnloaded;
+
+private:
+    Scene& m_Scene;
+    std::map<std::string, SceneFunction> m_Functions;
+    std::string m_Active;
+    std::string m_Pending;
+};
+
+} // namespace engine
