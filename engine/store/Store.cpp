@@ -1,0 +1,325 @@
+#include "engine/store/Store.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include <sqlite3.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_Stmt, nullptr) != SQLITE_OK) {
+            m_Stmt = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_Stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* Get() const { return m_Stmt; }
+    explicit operator bool() const { return m_Stmt != nullptr; }
+
+private:
+    sqlite3_stmt* m_Stmt = nullptr;
+};
+
+// Outcomes of opening a file that mean someone else holds it, not that it is damaged.
+bool IsTransient(int code)
+{
+    int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+}
+
+std::string Timestamp()
+{
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool Exists(const std::filesystem::path& p)
+{
+    std::error_code ec;
+    return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
+const char* JOURNAL_SUFFIXES[] = {"-journal", "-wal", "-shm"};
+
+} // namespace
+
+Store::Store(Engine&) {}
+
+Store::~Store()
+{
+    CloseDatabase();
+}
+
+std::filesystem::path Store::DefaultDirectory()
+{
+    // XDG: a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+        return std::filesystem::path(xdg) / "zezod";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "zezod";
+    }
+    return "zezod-data";
+}
+
+bool Store::Open(const std::filesystem::path& file)
+{
+    CloseDatabase();
+    m_File = file;
+    m_Values.clear();
+
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) {
+            Log::Warning("Store: cannot create the folder " + file.parent_path().string() + " (" + ec.message() +
+                         "); progress is kept in memory only");
+            return false;
+        }
+    }
+
+    if (!OpenDatabase(file)) {
+        return false;
+    }
+    // Changes made before Open (or left unsaved by a previous file) stay pending over the
+    // loaded values; the next Save writes them.
+    if (m_ClearPending) {
+        m_Values.clear();
+    }
+    for (const auto& [key, value] : m_Pending) {
+        if (value) {
+            m_Values.insert_or_assign(key, *value);
+        } else {
+            m_Values.erase(key);
+        }
+    }
+    return true;
+}
+
+bool Store::OpenDatabase(const std::filesystem::path& file)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string reason;
+        int code = sqlite3_open_v2(file.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (code == SQLITE_OK) {
+            sqlite3_busy_timeout(m_Db, 1000);
+            if (sqlite3_db_readonly(m_Db, "main") == 1) {
+                code = SQLITE_READONLY;
+                reason = "the file is not writable";
+            } else if (LoadAll(reason)) {
+                return true;
+            } else {
+                code = sqlite3_extended_errcode(m_Db);
+            }
+        } else {
+            reason = m_Db ? sqlite3_errmsg(m_Db) : sqlite3_errstr(code);
+        }
+        CloseDatabase();
+        m_Values.clear();
+
+        if (IsTransient(code)) {
+            Log::Warning("Store: cannot open " + file.string() + " (" + reason +
+                         "); progress is kept in memory only");
+            return false;
+        }
+        if (attempt == 0) {
+            // A second failure on a fresh file falls through to the memory-only message.
+            if (!Exists(file)) {
+                Log::Warning("Store: cannot create " + file.string() + " (" + reason +
+                             "); progress is kept in memory only");
+                return false;
+            }
+            MoveAside(file, reason);
+            if (Exists(file)) {
+                return false;
+            }
+        } else {
+            Log::Warning("Store: cannot use a fresh " + file.string() + " either (" + reason +
+                         "); progress is kept in memory only");
+        }
+    }
+    return false;
+}
+
+bool Store::LoadAll(std::string& failure)
+{
+    auto fail = [&] {
+        failure = sqlite3_errmsg(m_Db);
+        return false;
+    };
+    // A rollback journal with full sync: one file at rest, and a Save is on disk when it returns.
+    if (!Exec("PRAGMA journal_mode=DELETE") || !Exec("PRAGMA synchronous=FULL")) {
+        return fail();
+    }
+    {
+        Statement check(m_Db, "PRAGMA quick_check");
+        if (!check || sqlite3_step(check.Get()) != SQLITE_ROW) {
+            return fail();
+        }
+        // Damage found by the check comes back as rows of text, not as an error code.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
+        if (!text || std::string_view(text) != "ok") {
+            failure = text ? std::string("integrity check: ") + text : "integrity check failed";
+            return false;
+        }
+    }
+    if (!Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
+        return fail();
+    }
+    Statement select(m_Db, "SELECT key, value FROM kv");
+    if (!select) {
+        return fail();
+    }
+    int code;
+    while ((code = sqlite3_step(select.Get())) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select.Get(), 0));
+        if (!key) {
+            continue;
+        }
+        sqlite3_int64 v = sqlite3_column_int64(select.Get(), 1);
+        v = std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        m_Values.insert_or_assign(std::string(key, sqlite3_column_bytes(select.Get(), 0)), static_cast<int>(v));
+    }
+    return code == SQLITE_DONE || fail();
+}
+
+void Store::MoveAside(const std::filesystem::path& file, const std::string& reason)
+{
+    std::string suffix = ".corrupt-" + Timestamp();
+    std::filesystem::path target = file.string() + suffix;
+    for (int n = 1; Exists(target); ++n) {
+        target = file.string() + suffix + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    std::filesystem::rename(file, target, ec);
+    if (ec) {
+        Log::Warning("Store: " + file.string() + " is corrupt or unreadable (" + reason +
+                     ") and could not be moved aside (" + ec.message() + "); progress is kept in memory only");
+        return;
+    }
+    // A leftover journal belongs to the damaged file; a fresh file must not replay it.
+    for (const char* journal : JOURNAL_SUFFIXES) {
+        std::filesystem::path companion = file.string() + journal;
+        if (Exists(companion)) {
+            std::filesystem::rename(companion, target.string() + journal, ec);
+        }
+    }
+    Log::Warning("Store: " + file.string() + " is corrupt or unreadable (" + reason + "); moved it to " +
+                 target.string() + " and starting with empty progress");
+}
+
+void Store::CloseDatabase()
+{
+    if (m_Db) {
+        sqlite3_close_v2(m_Db);
+        m_Db = nullptr;
+    }
+}
+
+bool Store::Exec(const char* sql)
+{
+    return sqlite3_exec(m_Db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+int Store::GetInt(std::string_view key, int defaultValue) const
+{
+    auto it = m_Values.find(key);
+    return it == m_Values.end() ? defaultValue : it->second;
+}
+
+void Store::SetInt(std::string_view key, int value)
+{
+    m_Values.insert_or_assign(std::string(key), value);
+    m_Pending.insert_or_assign(std::string(key), value);
+}
+
+void Store::DeleteKey(std::string_view key)
+{
+    if (auto it = m_Values.find(key); it != m_Values.end()) {
+        m_Values.erase(it);
+    }
+    m_Pending.insert_or_assign(std::string(key), std::nullopt);
+}
+
+bool Store::HasKey(std::string_view key) const
+{
+    return m_Values.find(key) != m_Values.end();
+}
+
+void Store::DeleteAll()
+{
+    m_Values.clear();
+    m_Pending.clear();
+    m_ClearPending = true;
+}
+
+void Store::Save()
+{
+    if (!m_Db || !HasPendingChanges()) {
+        return;
+    }
+    if (WritePending()) {
+        m_Pending.clear();
+        m_ClearPending = false;
+        return;
+    }
+    std::string reason = sqlite3_errmsg(m_Db);
+    Exec("ROLLBACK");
+    Log::Error("Store: cannot save to " + m_File.string() + " (" + reason +
+               "); the changes are kept in memory and written by the next save");
+}
+
+bool Store::WritePending()
+{
+    if (!Exec("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    if (m_ClearPending && !Exec("DELETE FROM kv")) {
+        return false;
+    }
+    Statement upsert(m_Db, "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    Statement erase(m_Db, "DELETE FROM kv WHERE key = ?1");
+    if (!upsert || !erase) {
+        return false;
+    }
+    for (const auto& [key, value] : m_Pending) {
+        sqlite3_stmt* s = value ? upsert.Get() : erase.Get();
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (value) {
+            sqlite3_bind_int64(s, 2, *value);
+        }
+        if (sqlite3_step(s) != SQLITE_DONE) {
+            return false;
+        }
+    }
+    return Exec("COMMIT");
+}
+
+const std::filesystem::path& Store::File() const
+{
+    return m_File;
+}
+
+} // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// The persistent key-value store of integers: one SQLite file (zezod.db) in the user's data
+// directory.
+//
+// Contract:
+// - Reads and writes go to memory: SetInt is visible to GetInt at once.
+// - Changes reach the disk only on Save, all of them in one transaction, so a process that
+//   dies mid-save leaves either every change of that Save on disk or none. Changes not yet
+//   saved are lost when the process dies.
+// - Nothing here throws. A corrupt or unreadable file is moved aside (renamed with a
+//   ".corrupt-<timestamp>" suffix, one warning naming it) and the store starts empty; a Save
+//   that fails is logged and the values stay in memory, pending for the next Save.
+// - Until Open succeeds the store lives in memory only; Save then does nothing.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Engine.h"
+
+struct sqlite3;
+
+namespace engine {
+
+class Store : public EngineService {
+public:
+    explicit Store(Engine& engine);
+    ~Store() override;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Opens (or creates) the store file, creating its folders, and loads every value. A
+    // second Open closes the first file without saving its pending changes. False when the
+    // store had to fall back to memory only (the reason is logged).
+    bool Open(const std::filesystem::path& file);
+    // $XDG_DATA_HOME/zezod, else ~/.local/share/zezod (else a relative "zezod-data").
+    static std::filesystem::path DefaultDirectory();
+    static constexpr const char* FILE_NAME = "zezod.db";
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    void SetInt(std::string_view key, int value);
+    void DeleteKey(std::string_view key);
+    bool HasKey(std::string_view key) const;
+    void DeleteAll();
+
+    // Writes every pending change in one transaction.
+    void Save();
+    // The file opened last (empty while in memory only).
+    const std::filesystem::path& File() const;
+    bool IsOpen() const { return m_Db != nullptr; }
+    bool HasPendingChanges() const { return m_ClearPending || !m_Pending.empty(); }
+
+private:
+    bool OpenDatabase(const std::filesystem::path& file);
+    bool LoadAll(std::string& failure);
+    void CloseDatabase();
+    void MoveAside(const std::filesystem::path& file, const std::string& reason);
+    bool Exec(const char* sql);
+    bool WritePending();
+
+    std::filesystem::path m_File;
+    sqlite3* m_Db = nullptr;
+    std::map<std::string, int, std::less<>> m_Values;
+    // Changes since the last Save: a value to write, or nullopt for a deleted key. Applied after
+    // a full clear when m_ClearPending is set.
+    std::map<std::string, std::optional<int>, std::less<>> m_Pending;
+    bool m_ClearPending = false;
+};
+
+} // namespace engine
