@@ -1,27 +1,16 @@
 #include "app/App.h"
 
-#include <cstdio>
-
-#include <CLI/CLI.hpp>
-
-#include "engine/core/Engine.h"
+#include "app/Headless.h"
+#include "app/Options.h"
 
 int RunZezod(int argc, char** argv)
 {
-    CLI::App cli{"Zezod: a 3D brick puzzle"};
-    bool headless = false;
-    int frames = 60;
-    cli.add_flag("--headless", headless, "Run without a window, at a fixed step of 1/60 s");
-    cli.add_option("--frames", frames, "Frames to run headless");
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        int code = cli.exit(e);
-        return code == 0 ? 0 : 2;
+    Options options;
+    if (auto status = ParseOptions(argc, argv, options)) {
+        return *status;
     }
-    engine::Engine eng;
-    for (int i = 0; i < frames; ++i) {
-        eng.Step(1.0 / 60.0);
+    if (options.headless && options.screenshot.empty()) {
+        return RunHeadless(options);
     }
-    return 0;
+    return RunWindow(options);
 }

@@ -1,0 +1,129 @@
+#include "app/GameSession.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/GameHost.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Trace.h"
+#include "engine/store/Store.h"
+
+namespace fs = std::filesystem;
+
+std::string GameSession::FindContentDir(const std::string& option)
+{
+    if (!option.empty()) {
+        return option;
+    }
+    if (const char* env = std::getenv("ZEZOD_CONTENT")) {
+        return env;
+    }
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path candidate : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"}) {
+            if (fs::is_regular_file(candidate / "tuning.json", ec)) {
+                return candidate.string();
+            }
+        }
+    }
+    return std::string(ZEZOD_SOURCE_DIR) + "/content";
+}
+
+GameSession::GameSession(const Options& options) : m_Options(options), m_Host(std::make_unique<GameHost>()) {}
+
+GameSession::~GameSession()
+{
+    engine::Trace::Close();
+}
+
+std::optional<int> GameSession::Start()
+{
+    if (m_Options.quiet) {
+        engine::Log::SetPrintLevel(engine::LogLevel::Warning);
+    }
+    engine::Random::Seed(m_Options.seed);
+    if (!m_Options.trace.empty() && !engine::Trace::Open(m_Options.trace)) {
+        return 1;
+    }
+
+    fs::path dataDir = m_Options.dataDir.empty() ? engine::Store::DefaultDirectory() : fs::path(m_Options.dataDir);
+    auto& store = m_Engine.Service<engine::Store>();
+    store.Open(dataDir / engine::Store::FILE_NAME);
+    if (m_Options.resetProgress) {
+        store.DeleteAll();
+        store.Save();
+    }
+
+    std::string contentDir = FindContentDir(m_Options.contentDir);
+    std::string error;
+    if (!m_Tuning.Load(contentDir + "/tuning.json", m_Options.tuning, error)) {
+        engine::Log::Error(error);
+        if (!m_Options.tuning.empty()) {
+            // The overlay is broken: go on with the shipped tuning alone.
+            std::string baseError;
+            m_Tuning.Load(contentDir + "/tuning.json", "", baseError);
+        }
+    }
+
+    if (!m_Options.script.empty()) {
+        ParsedScript script = LoadScript(m_Options.script);
+        if (!script.error.empty()) {
+            engine::Log::Error(script.error);
+            return 2;
+        }
+        m_Script = std::make_unique<ScriptRunner>(std::move(script.commands), *m_Host, m_Options.script);
+    }
+    if (m_Options.autoplay && !m_Script) {
+        ScriptCommand play{};
+        play.kind = ScriptCommand::Kind::Autoplay;
+        m_Script = std::make_unique<ScriptRunner>(std::vector<ScriptCommand>{play}, *m_Host, "--autoplay");
+        m_AutoplayFromFlag = true;
+    }
+
+    m_Setup.assets = &m_Assets;
+    m_Setup.tuning = &m_Tuning;
+    m_Setup.contentDir = contentDir;
+    m_Setup.levelOverride = m_Options.level;
+    RegisterGameScene(m_Engine.Scenes(), m_Setup);
+    m_SceneLoaded = m_Engine.Scenes().OnSceneLoaded.Subscribe([](const std::string&) { engine::Trace::Emit("scene_loaded"); });
+    m_Engine.Scenes().LoadSceneNow(GAME_SCENE_NAME);
+    return std::nullopt;
+}
+
+void GameSession::SetScreenshotHandler(std::function<bool(const std::string&, std::string&)> handler)
+{
+    m_Host->screenshotHandler = std::move(handler);
+}
+
+void GameSession::Frame(double frameSeconds)
+{
+    if (m_Script) {
+        m_Script->BeforeFrame(frameSeconds);
+    }
+    m_Engine.Step(frameSeconds);
+}
+
+bool GameSession::Done() const
+{
+    if (m_Engine.QuitRequested()) {
+        return true;
+    }
+    const auto& clock = const_cast<engine::Engine&>(m_Engine).GetClock();
+    if (m_Options.frames && clock.frameCount >= static_cast<std::uint64_t>(*m_Options.frames)) {
+        return true;
+    }
+    if (m_Options.seconds && clock.unscaledTime + 1e-9 >= *m_Options.seconds) {
+        return true;
+    }
+    if (m_Script) {
+        return m_Script->Finished();
+    }
+    return false;
+}
+
+int GameSession::ExitStatus() const
+{
+    return m_Script && !m_Script->Errors().empty() ? 1 : 0;
+}

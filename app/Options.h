@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the zezod program.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;       // headless: stop after this many frames; window: screenshot frame
+    std::optional<double> seconds;   // headless: stop after this much game time
+    std::uint64_t seed = 1;
+    std::string dataDir;             // empty: the user's data directory
+    std::string trace;               // JSON Lines trace file
+    std::string level;               // catalogue index, "all", or a level file path
+    std::string script;              // headless script
+    std::string tuning;              // laid over content/tuning.json, key by key
+    std::string screenshot;          // PNG written after the script or the frames
+    std::string contentDir;          // empty: the source tree's content/
+    bool autoplay = false;
+    bool quiet = false;
+    bool resetProgress = false;
+    int width = 540;
+    int height = 960;
+};
+
+// Parses argv. On --help prints the usage and returns exit status 0; on a bad command line
+// prints a usage message and returns 2; otherwise returns nothing and fills options.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options);

@@ -1,0 +1,168 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::string w;
+    while (in >> w) {
+        out.push_back(w);
+    }
+    return out;
+}
+
+bool ToDouble(const std::string& s, double& v)
+{
+    try {
+        std::size_t used = 0;
+        v = std::stod(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ToInt(const std::string& s, int& v)
+{
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+} // namespace
+
+ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
+{
+    ParsedScript result;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& message) {
+        result.error = sourceName + ":" + std::to_string(number) + ": " + message;
+        result.commands.clear();
+        return result;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        auto w = Words(line);
+        if (w.empty()) {
+            continue;
+        }
+        ScriptCommand c{};
+        c.line = number;
+        const std::string& verb = w[0];
+        double d = 0.0;
+        int i = 0;
+        auto point = [&](std::size_t at) -> bool {
+            double px = 0, py = 0;
+            if (!ToDouble(w[at], px) || !ToDouble(w[at + 1], py)) {
+                return false;
+            }
+            c.hasPoint = true;
+            c.x = static_cast<float>(px);
+            c.y = static_cast<float>(py);
+            return true;
+        };
+        if (verb == "wait") {
+            if (w.size() != 2 || !ToDouble(w[1], d) || d < 0) {
+                return fail("'wait' takes one number of seconds, e.g. 'wait 1.5'");
+            }
+            c.kind = ScriptCommand::Kind::Wait;
+            c.seconds = d;
+        } else if (verb == "frames") {
+            if (w.size() != 2 || !ToInt(w[1], i) || i < 0) {
+                return fail("'frames' takes one whole number, e.g. 'frames 10'");
+            }
+            c.kind = ScriptCommand::Kind::Frames;
+            c.frames = i;
+        } else if (verb == "tap") {
+            if (w.size() == 3 && w[1] == "brick") {
+                if (!ToInt(w[2], i) || i < 0) {
+                    return fail("'tap brick' takes a brick id, e.g. 'tap brick 12'");
+                }
+                c.kind = ScriptCommand::Kind::TapBrick;
+                c.brick = i;
+            } else if (w.size() == 3 && point(1)) {
+                c.kind = ScriptCommand::Kind::TapPoint;
+            } else {
+                return fail("'tap' takes 'brick ID' or a screen point 'X Y'");
+            }
+        } else if (verb == "hold") {
+            if (w.size() < 2 || !ToDouble(w[1], d) || d < 0) {
+                return fail("'hold' takes seconds, then optionally 'brick ID' or 'X Y'");
+            }
+            c.kind = ScriptCommand::Kind::Hold;
+            c.seconds = d;
+            if (w.size() == 4 && w[2] == "brick") {
+                if (!ToInt(w[3], i) || i < 0) {
+                    return fail("'hold S brick ID' needs a brick id");
+                }
+                c.brick = i;
+            } else if (w.size() == 4) {
+                if (!point(2)) {
+                    return fail("'hold S X Y' needs a screen point");
+                }
+            } else if (w.size() != 2) {
+                return fail("'hold' takes seconds, then optionally 'brick ID' or 'X Y'");
+            }
+        } else if (verb == "drag") {
+            double ddx = 0, ddy = 0;
+            if ((w.size() != 4 && w.size() != 6) || !ToDouble(w[1], ddx) || !ToDouble(w[2], ddy) || !ToDouble(w[3], d) || d < 0) {
+                return fail("'drag' takes DX DY SECONDS, then optionally a start point X Y");
+            }
+            c.kind = ScriptCommand::Kind::Drag;
+            c.dx = static_cast<float>(ddx);
+            c.dy = static_cast<float>(ddy);
+            c.seconds = d;
+            if (w.size() == 6 && !point(4)) {
+                return fail("'drag DX DY S X Y' needs a start point");
+            }
+        } else if (verb == "button") {
+            if (w.size() != 2) {
+                return fail("'button' takes one button name, e.g. 'button retry'");
+            }
+            c.kind = ScriptCommand::Kind::Button;
+            c.name = w[1];
+        } else if (verb == "slider") {
+            if (w.size() != 3 || !ToDouble(w[2], d)) {
+                return fail("'slider' takes a name and a value, e.g. 'slider zoom 0.5'");
+            }
+            c.kind = ScriptCommand::Kind::Slider;
+            c.name = w[1];
+            c.value = static_cast<float>(d);
+        } else if (verb == "autoplay") {
+            if (w.size() != 1) {
+                return fail("'autoplay' takes nothing");
+            }
+            c.kind = ScriptCommand::Kind::Autoplay;
+        } else if (verb == "screenshot") {
+            if (w.size() != 2) {
+                return fail("'screenshot' takes one PNG file name");
+            }
+            c.kind = ScriptCommand::Kind::Screenshot;
+            c.name = w[1];
+        } else {
+            return fail("unknown command '" + verb + "' (known: wait, frames, tap, hold, drag, button, slider, autoplay, screenshot)");
+        }
+        result.commands.push_back(c);
+    }
+    return result;
+}
+
+ParsedScript LoadScript(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        ParsedScript r;
+        r.error = path + ": cannot read the script";
+        return r;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseScript(ss.str(), path);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Scripts of player actions for headless runs, tests and screenshots. One command a line,
+// '#' starts a comment:
+//
+//   wait S                 advance S seconds of game time
+//   frames N               advance N frames
+//   tap brick ID           a tap at the screen point of that brick, through the touch service
+//   tap X Y                a tap at screen pixel X Y
+//   hold S [brick ID|X Y]  finger down, held S seconds, then up (default: the screen centre)
+//   drag DX DY S [X Y]     finger down, moved by DX DY pixels over S seconds, then up
+//   button NAME            click a UI button by name: retry, next-level, reset-level, ...
+//   slider NAME V          move a slider (zoom) to V
+//   autoplay               the built-in player plays on until the level ends
+//   screenshot FILE        write the current frame to a PNG (window mode only)
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, TapBrick, TapPoint, Hold, Drag, Button, Slider, Autoplay, Screenshot };
+    Kind kind;
+    int line = 0;
+    double seconds = 0.0;  // wait, hold, drag
+    int frames = 0;        // frames
+    int brick = -1;        // tap brick, hold brick
+    bool hasPoint = false; // tap X Y, hold X Y, drag ... X Y
+    float x = 0.0f, y = 0.0f;
+    float dx = 0.0f, dy = 0.0f;
+    float value = 0.0f;    // slider
+    std::string name;      // button, slider, screenshot file
+};
+
+struct ParsedScript {
+    std::vector<ScriptCommand> commands;
+    std::string error; // empty when the whole script parsed; else "FILE:LINE: message"
+};
+
+ParsedScript ParseScript(const std::string& text, const std::string& sourceName);
+ParsedScript LoadScript(const std::string& path);

@@ -1,0 +1,84 @@
+#include "game/scene/Tuning.h"
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+
+namespace {
+bool ReadJson(const std::string& path, nlohmann::json& out, std::string& error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot read the tuning file";
+        return false;
+    }
+    try {
+        out = nlohmann::json::parse(in, nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = path + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    if (!out.is_object()) {
+        error = path + ": the tuning file must hold one JSON object";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void Tuning::Merge(nlohmann::json& base, const nlohmann::json& overlay)
+{
+    for (auto it = overlay.begin(); it != overlay.end(); ++it) {
+        if (it.value().is_object() && base.contains(it.key()) && base[it.key()].is_object()) {
+            Merge(base[it.key()], it.value());
+        } else {
+            base[it.key()] = it.value();
+        }
+    }
+}
+
+bool Tuning::Load(const std::string& basePath, const std::string& overlayPath, std::string& error)
+{
+    nlohmann::json base;
+    if (!ReadJson(basePath, base, error)) {
+        return false;
+    }
+    m_Root = std::move(base);
+    if (!overlayPath.empty()) {
+        nlohmann::json overlay;
+        if (!ReadJson(overlayPath, overlay, error)) {
+            return false;
+        }
+        for (auto it = overlay.begin(); it != overlay.end(); ++it) {
+            if (!m_Root.contains(it.key())) {
+                engine::Log::Warning(overlayPath + ": unknown tuning key '" + it.key() + "' (kept, but nothing may read it)");
+            }
+        }
+        Merge(m_Root, overlay);
+    }
+    return true;
+}
+
+const nlohmann::json* Tuning::Find(const std::string& path) const
+{
+    const nlohmann::json* node = &m_Root;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string key = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!node->is_object() || !node->contains(key)) {
+            return nullptr;
+        }
+        node = &(*node)[key];
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return node;
+}
+
+void Tuning::WarnType(const std::string& path) const
+{
+    engine::Log::Warning("tuning key '" + path + "' has the wrong type; the built-in value is used");
+}
