@@ -1,0 +1,40 @@
+#pragma once
+// The OpenGL 3.3 core (or OpenGL ES 3.0) renderer. It needs a current GL context when it is
+// created and for every frame; GlSurface makes one. Install it as the Renderer service:
+//   engine.InstallService<Renderer>(std::make_unique<GlRenderer>(engine));
+//
+// Look: one directional light, hemisphere ambient, a soft specular highlight, a vertical
+// background gradient from the main camera's two colours. The scene is drawn into an
+// offscreen multisampled framebuffer, resolved, then copied to the window; Screenshot and
+// ReadPixels read the resolved copy, so they work at any time after a frame.
+
+#include <memory>
+
+#include "engine/gfx/Renderer.h"
+
+namespace engine {
+
+class GlRenderer : public Renderer {
+public:
+    struct Options {
+        int msaaSamples = 4; // 0 or 1: no multisampling
+    };
+
+    explicit GlRenderer(Engine& engine);
+    GlRenderer(Engine& engine, Options options);
+    ~GlRenderer() override;
+
+    void RenderFrame() override;
+    bool IsDrawing() const override { return true; }
+    bool Screenshot(const std::string& pngPath) override;
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+
+    // Light of the scene: direction the light travels (world), colour and strength.
+    void SetLight(const glm::vec3& direction, const glm::vec3& color, float intensity);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_State;
+};
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Triangle mesh data on the CPU. Meshes are shared between renderers as
+// std::shared_ptr<Mesh>; the GPU copy is made by the renderer and refreshed whenever
+// Version() changes, so call MarkChanged() after editing the arrays.
+//
+// Winding: front faces are counter-clockwise seen from outside, normals point outwards.
+// A mesh has one or more submeshes (index ranges); material slot i of a renderer draws
+// submesh i. With no submesh listed, the whole index array is submesh 0.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/gfx/Ray.h"
+
+namespace engine {
+
+struct SubMesh {
+    std::uint32_t indexStart = 0;
+    std::uint32_t indexCount = 0;
+};
+
+class Mesh {
+public:
+    Mesh() = default;
+    explicit Mesh(std::string name) : m_Name(std::move(name)) {}
+
+    const std::string& Name() const { return m_Name; }
+    void SetName(std::string name) { m_Name = std::move(name); }
+
+    // Recomputes the local bounds from the positions and bumps the version.
+    void MarkChanged();
+    std::uint64_t Version() const { return m_Version; }
+    const Bounds& LocalBounds() const { return m_Bounds; }
+
+    std::size_t VertexCount() const { return positions.size(); }
+    std::size_t TriangleCount() const { return indices.size() / 3; }
+    std::size_t SubMeshCount() const { return subMeshes.empty() ? 1 : subMeshes.size(); }
+    // Submesh i, or the whole index range when none is listed; an empty range when i is out of range.
+    SubMesh GetSubMesh(std::size_t i) const;
+
+    // Per vertex; normals and uvs are either empty or as long as positions.
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uvs;
+    std::vector<std::uint32_t> indices;
+    std::vector<SubMesh> subMeshes;
+
+private:
+    std::string m_Name;
+    Bounds m_Bounds;
+    std::uint64_t m_Version = 0;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+} // namespace engine

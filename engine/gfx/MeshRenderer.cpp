@@ -1,0 +1,138 @@
+#include "engine/gfx/MeshRenderer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/gfx/RenderRegistry.h"
+
+namespace engine {
+
+MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material) : m_Mesh(std::move(mesh))
+{
+    SetSharedMaterial(std::move(material));
+}
+
+MeshRenderer::~MeshRenderer()
+{
+    if (m_Registry) {
+        m_Registry->Remove(*this);
+    }
+}
+
+void MeshRenderer::OnEnable() { Engine::Get().Service<RenderRegistry>().Add(*this); }
+
+void MeshRenderer::OnDisable()
+{
+    if (m_Registry) {
+        m_Registry->Remove(*this);
+    }
+}
+
+void MeshRenderer::SetSharedMaterials(std::vector<MaterialPtr> materials)
+{
+    m_Materials = std::move(materials);
+    m_OwnMaterial.assign(m_Materials.size(), false);
+}
+
+void MeshRenderer::SetSharedMaterial(MaterialPtr material)
+{
+    SetSharedMaterials({std::move(material)});
+}
+
+MaterialPtr MeshRenderer::GetMaterial(std::size_t slot)
+{
+    if (slot >= m_Materials.size() || !m_Materials[slot]) {
+        return nullptr;
+    }
+    if (!m_OwnMaterial[slot]) {
+        m_Materials[slot] = m_Materials[slot]->Clone();
+        m_OwnMaterial[slot] = true;
+    }
+    return m_Materials[slot];
+}
+
+std::vector<MaterialPtr> MeshRenderer::Materials()
+{
+    for (std::size_t i = 0; i < m_Materials.size(); ++i) {
+        GetMaterial(i);
+    }
+    return m_Materials;
+}
+
+void MeshRenderer::SetMaterials(std::vector<MaterialPtr> materials)
+{
+    m_Materials = std::move(materials);
+    m_OwnMaterial.assign(m_Materials.size(), true);
+}
+
+void MeshRenderer::GetPropertyBlock(MaterialPropertyBlock& out, std::size_t slot) const
+{
+    if (slot < m_SlotBlocks.size() && m_SlotBlocks[slot]) {
+        out = *m_SlotBlocks[slot];
+    } else {
+        out.Clear();
+    }
+}
+
+void MeshRenderer::SetPropertyBlock(const MaterialPropertyBlock& block, std::size_t slot)
+{
+    if (slot >= m_SlotBlocks.size()) {
+        m_SlotBlocks.resize(slot + 1);
+    }
+    m_SlotBlocks[slot] = block;
+}
+
+bool MeshRenderer::HasPropertyBlock() const
+{
+    if (!m_Block.IsEmpty()) {
+        return true;
+    }
+    for (const auto& b : m_SlotBlocks) {
+        if (b && !b->IsEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void MeshRenderer::SetPropertyColor(std::size_t slot, const glm::vec4& color)
+{
+    if (slot >= m_SlotBlocks.size()) {
+        m_SlotBlocks.resize(slot + 1);
+    }
+    if (!m_SlotBlocks[slot]) {
+        m_SlotBlocks[slot].emplace();
+    }
+    m_SlotBlocks[slot]->SetColor(Material::COLOR_ID, color);
+}
+
+void MeshRenderer::ClearPropertyOverrides()
+{
+    m_Block.Clear();
+    m_SlotBlocks.clear();
+}
+
+glm::vec4 MeshRenderer::GetEffectiveColor(std::size_t slot) const
+{
+    if (slot < m_SlotBlocks.size() && m_SlotBlocks[slot] && m_SlotBlocks[slot]->HasColor(Material::COLOR_ID)) {
+        return m_SlotBlocks[slot]->GetColor(Material::COLOR_ID);
+    }
+    if (m_Block.HasColor(Material::COLOR_ID)) {
+        return m_Block.GetColor(Material::COLOR_ID);
+    }
+    if (slot < m_Materials.size() && m_Materials[slot]) {
+        return m_Materials[slot]->Color();
+    }
+    return glm::vec4(1.0f);
+}
+
+Bounds MeshRenderer::WorldBounds() const
+{
+    const glm::mat4 world = transform().LocalToWorldMatrix();
+    if (!m_Mesh) {
+        return Bounds(glm::vec3(world[3]), glm::vec3(0.0f));
+    }
+    return m_Mesh->LocalBounds().Transformed(world);
+}
+
+} // namespace engine
