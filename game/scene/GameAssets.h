@@ -4,6 +4,7 @@
 // function, which wires each channel into the fields that raise or hear it.
 
 #include "engine/core/EventChannel.h"
+#include "game/input/InputGameEvents.h"
 
 struct GameAssets {
     engine::VoidEventChannel brickRemoved{"OnBlockRemoved"};
@@ -18,4 +19,5 @@ struct GameAssets {
     engine::VoidEventChannel nextLevel{"OnNextLevel"};
     engine::VoidEventChannel resetRotation{"OnResetRotation"};
     engine::FloatVariable zoomValue{"ZoomValue", 0.0f};                // 0 … 1
+    InputGameEvents inputEvents;
 };

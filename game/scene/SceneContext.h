@@ -1,0 +1,68 @@
+#pragma once
+// What the parts of the game scene hand each other while the scene function builds it: the
+// inputs, and every component a later part wires a reference to. Raw pointers are fine here:
+// the context lives only for the call of BuildGameScene.
+//
+// Build order (it matters: handlers of the level-loaded notification run in the order their
+// components were enabled, and the figure initializer must come before the completion area):
+//   persistent game manager + level catalogue -> camera -> core systems (managers) ->
+//   input -> figure -> boxes and buffer -> turn logic -> display -> onboarding
+
+#include <string>
+
+#include "engine/core/Scene.h"
+
+struct GameAssets;
+struct GameSceneSetup;
+class Tuning;
+class InputGameEvents;
+
+namespace engine {
+class Camera;
+class GameObject;
+} // namespace engine
+
+class AudioManager;
+class BlockFigureInitializer;
+class BlockSequenceHandler;
+class BlockSorter;
+class CompletionArea;
+class CoreSystems;
+class GameManager;
+class GameplayManager;
+class HoldNotifier;
+class LevelManager;
+class MaterialColorManager;
+class ObjectZoomer;
+class OnboardingManager;
+class ParticleManager;
+class SwipeRotateCameraRelative;
+class TapNotifier;
+class UIManager;
+
+struct SceneContext {
+    engine::Scene& scene;
+    const GameSceneSetup& setup;
+    GameAssets& assets;
+    const Tuning& tuning;
+    InputGameEvents& inputEvents;
+
+    engine::Camera* camera = nullptr;
+    GameManager* gameManager = nullptr;
+    LevelManager* levelManager = nullptr;
+    CoreSystems* coreSystems = nullptr;
+    UIManager* uiManager = nullptr;
+    AudioManager* audioManager = nullptr;
+    ParticleManager* particleManager = nullptr;
+    MaterialColorManager* colorManager = nullptr;
+    OnboardingManager* onboardingManager = nullptr;
+    TapNotifier* tapNotifier = nullptr;
+    HoldNotifier* holdNotifier = nullptr;
+    SwipeRotateCameraRelative* swipeRotate = nullptr;
+    ObjectZoomer* zoomer = nullptr;
+    BlockFigureInitializer* figureInitializer = nullptr;
+    BlockSequenceHandler* sequenceHandler = nullptr;
+    CompletionArea* completionArea = nullptr;
+    BlockSorter* blockSorter = nullptr;
+    GameplayManager* gameplayManager = nullptr;
+};
