@@ -47,6 +47,22 @@ Camera* Camera::Main()
     return tagged != cameras.end() ? *tagged : cameras.front();
 }
 
+glm::quat Camera::LookRotation(const glm::vec3& forward, const glm::vec3& up)
+{
+    if (glm::length(forward) < 1e-6f) {
+        return glm::quat(1, 0, 0, 0);
+    }
+    const glm::vec3 f = glm::normalize(forward);
+    // An up parallel to forward has no sideways direction; any perpendicular one will do.
+    glm::vec3 u = up;
+    if (glm::length(glm::cross(u, f)) < 1e-6f) {
+        u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+    }
+    const glm::vec3 right = glm::normalize(glm::cross(u, f));
+    const glm::vec3 trueUp = glm::cross(f, right);
+    return glm::normalize(glm::quat_cast(glm::mat3(right, trueUp, f)));
+}
+
 void Camera::OnEnable()
 {
     m_Registry = &Engine::Get().Service<RenderRegistry>();

@@ -8,6 +8,7 @@
 // current engine; Main() reads it.
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/gfx/Ray.h"
@@ -23,6 +24,9 @@ public:
     // The first active camera tagged "MainCamera", else the first active camera, else nullptr
     // (also when no engine is running).
     static Camera* Main();
+    // The rotation whose Forward() is forward and whose Up() leans towards up (for placing
+    // cameras and objects that face a point).
+    static glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
 
     // World to eye space: x right, y up, -z along Forward() (the usual GL eye space).
     glm::mat4 ViewMatrix() const;

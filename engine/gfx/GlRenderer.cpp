@@ -1,0 +1,750 @@
+#include "engine/gfx/GlRenderer.h"
+
+// Sections: shaders · GPU resources · frame assembly (batches) · drawing · read-back
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/GlApi.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/RenderRegistry.h"
+#include "engine/gfx/Screen.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace engine {
+
+using namespace gl;
+
+namespace {
+
+// The bodies compile both as GLSL 3.30 core and GLSL ES 3.00; the version line is prepended.
+const char* MESH_VS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 normalMatrix = transpose(inverse(mat3(model)));
+    vWorld = world.xyz;
+    vNormal = normalMatrix * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* MESH_FS = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;     // direction the light travels
+uniform vec3 uLightColor;   // colour times intensity
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform float uLit;         // 1 lit, 0 unlit
+uniform float uOpaque;      // 1: alpha forced to 1
+uniform vec3 uFogColor;
+uniform vec2 uFog;          // start, end distance
+layout(location = 0) out vec4 fragColor;
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 toDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+void main() {
+    vec3 base = toLinear(vColor.rgb);
+    vec3 color = base;
+    if (uLit > 0.5) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(uCameraPos - vWorld);
+        vec3 l = normalize(-uLightDir);
+        float wrap = max((dot(n, l) + 0.25) / 1.25, 0.0);
+        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        vec3 h = normalize(l + v);
+        float spec = pow(max(dot(n, h), 0.0), 56.0) * 0.45 * step(0.0, dot(n, l));
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.18;
+        color = base * (ambient + uLightColor * wrap) + uLightColor * spec + uSky * rim;
+        // Tone down the brightest highlights softly instead of clipping them.
+        color = color / (1.0 + max(max(color.r, color.g), color.b) * 0.12);
+        color *= 1.12;
+    }
+    float fog = clamp((distance(uCameraPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    color = mix(color, toLinear(uFogColor), fog);
+    fragColor = vec4(toDisplay(color), uOpaque > 0.5 ? 1.0 : vColor.a);
+}
+)";
+
+const char* BACKGROUND_VS = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* BACKGROUND_FS = R"(
+in vec2 vUv;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float t = smoothstep(0.0, 1.0, vUv.y);
+    vec3 c = mix(uBottom.rgb, uTop.rgb, t);
+    // A faint glow around the middle of the screen keeps the backdrop from looking flat.
+    vec2 d = vUv - vec2(0.5, 0.45);
+    c += vec3(0.05) * (1.0 - smoothstep(0.0, 0.6, length(d * vec2(1.0, 0.7))));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* BILLBOARD_VS = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aPosSize;
+layout(location = 2) in float aRotation;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    float c = cos(aRotation);
+    float s = sin(aRotation);
+    vec2 r = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * aPosSize.w;
+    vec3 world = aPosSize.xyz + uRight * r.x + uUp * r.y;
+    vUv = aCorner + 0.5;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* BILLBOARD_FS = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float d = length(vUv - 0.5) * 2.0;
+    float a = 1.0 - smoothstep(0.55, 1.0, d);
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+struct InstanceData {
+    glm::mat4 model;
+    glm::vec4 color;
+};
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> source;
+    std::uint64_t version = ~0ull;
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+};
+
+// What decides whether two drawn slots can share one instanced draw.
+struct BatchKey {
+    int queue = 0;
+    bool transparent = false;
+    bool lit = true;
+    bool depthWrite = true;
+    const Mesh* mesh = nullptr;
+    std::uint32_t subMesh = 0;
+
+    auto Tie() const { return std::tie(queue, transparent, lit, depthWrite, mesh, subMesh); }
+    bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
+};
+
+struct DrawItem {
+    BatchKey key;
+    const MeshPtr* mesh; // owned by the renderer component, valid for the frame
+    float distance;      // camera to bounds centre, for transparent ordering
+    InstanceData instance;
+};
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> uniforms;
+    GLint Uniform(const char* name)
+    {
+        auto it = uniforms.find(name);
+        if (it == uniforms.end()) {
+            it = uniforms.emplace(name, glGetUniformLocation(id, name)).first;
+        }
+        return it->second;
+    }
+};
+
+std::string ShaderLog(GLuint object, bool program)
+{
+    GLint length = 0;
+    program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    program ? glGetProgramInfoLog(object, length, nullptr, log.data()) : glGetShaderInfoLog(object, length, nullptr, log.data());
+    return log;
+}
+
+GLuint CompileShader(GLenum type, const char* body, bool gles, const char* name)
+{
+    const std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const std::string source = header + body;
+    const char* text = source.c_str();
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        Log::Error(std::string("Shader ") + name + " does not compile: " + ShaderLog(shader, false));
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+Program LinkProgram(const char* vs, const char* fs, bool gles, const char* name)
+{
+    Program p;
+    GLuint v = CompileShader(GL_VERTEX_SHADER, vs, gles, name);
+    GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, gles, name);
+    if (!v || !f) {
+        return p;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        Log::Error(std::string("Shader ") + name + " does not link: " + ShaderLog(p.id, true));
+        glDeleteProgram(p.id);
+        p.id = 0;
+    }
+    return p;
+}
+
+void SetMatrix(Program& p, const char* name, const glm::mat4& m)
+{
+    glUniformMatrix4fv(p.Uniform(name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+void SetVec3(Program& p, const char* name, const glm::vec3& v) { glUniform3f(p.Uniform(name), v.x, v.y, v.z); }
+
+} // namespace
+
+struct GlRenderer::State {
+    Options options;
+    bool ready = false;
+    bool gles = false;
+    Program mesh;
+    Program background;
+    Program billboard;
+    GLuint emptyVao = 0;
+    GLuint instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;
+    GLuint billboardVao = 0;
+    GLuint billboardCorners = 0;
+    GLuint billboardBuffer = 0;
+    std::size_t billboardCapacity = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::uint64_t frame = 0;
+
+    // Framebuffers: the scene draws into msaaFbo (or straight into resolveFbo without
+    // multisampling); resolveFbo keeps the finished frame for read-back.
+    int samples = 0;
+    int fbWidth = 0;
+    int fbHeight = 0;
+    GLuint msaaFbo = 0;
+    GLuint msaaColor = 0;
+    GLuint msaaDepth = 0;
+    GLuint resolveFbo = 0;
+    GLuint resolveColor = 0;
+    GLuint resolveDepth = 0;
+    bool haveFrame = false;
+
+    glm::vec3 lightDir = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.55f));
+    glm::vec3 lightColor{1.0f, 0.97f, 0.92f};
+    float lightIntensity = 0.95f;
+
+    std::vector<DrawItem> items;
+    std::vector<InstanceData> instances;
+
+    void DeleteFramebuffers()
+    {
+        GLuint fbos[] = {msaaFbo, resolveFbo};
+        glDeleteFramebuffers(2, fbos);
+        GLuint rbs[] = {msaaColor, msaaDepth, resolveColor, resolveDepth};
+        glDeleteRenderbuffers(4, rbs);
+        msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = resolveDepth = 0;
+        fbWidth = fbHeight = 0;
+    }
+
+    bool EnsureFramebuffers(int w, int h)
+    {
+        if (w == fbWidth && h == fbHeight && resolveFbo) {
+            return true;
+        }
+        DeleteFramebuffers();
+        auto makeRb = [&](GLenum format, int s) {
+            GLuint rb = 0;
+            glGenRenderbuffers(1, &rb);
+            glBindRenderbuffer(GL_RENDERBUFFER, rb);
+            if (s > 1) {
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, w, h);
+            } else {
+                glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+            }
+            return rb;
+        };
+        glGenFramebuffers(1, &resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        resolveColor = makeRb(GL_RGBA8, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+        if (samples <= 1) {
+            resolveDepth = makeRb(GL_DEPTH_COMPONENT24, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("The frame buffer for drawing cannot be made; nothing will be drawn.");
+            return false;
+        }
+        if (samples > 1) {
+            glGenFramebuffers(1, &msaaFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+            msaaColor = makeRb(GL_RGBA8, samples);
+            msaaDepth = makeRb(GL_DEPTH_COMPONENT24, samples);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                Log::Warning("Multisampled drawing is not available; edges will not be smoothed.");
+                glDeleteFramebuffers(1, &msaaFbo);
+                GLuint rbs[] = {msaaColor, msaaDepth};
+                glDeleteRenderbuffers(2, rbs);
+                msaaFbo = msaaColor = msaaDepth = 0;
+                samples = 0;
+                fbWidth = 0;
+                return EnsureFramebuffers(w, h);
+            }
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        fbWidth = w;
+        fbHeight = h;
+        haveFrame = false;
+        return true;
+    }
+
+    GLuint SceneFbo() const { return samples > 1 ? msaaFbo : resolveFbo; }
+
+    GpuMesh* Upload(const MeshPtr& mesh)
+    {
+        GpuMesh& g = meshes[mesh.get()];
+        if (g.source.lock() == mesh && g.version == mesh->Version() && g.vao) {
+            return &g;
+        }
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            for (GLuint a = 2; a <= 6; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+        }
+        g.source = mesh;
+        g.version = mesh->Version();
+        std::vector<float> vertices;
+        vertices.reserve(mesh->positions.size() * 6);
+        const bool hasNormals = mesh->normals.size() == mesh->positions.size();
+        for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+            const glm::vec3& p = mesh->positions[i];
+            const glm::vec3 n = hasNormals ? mesh->normals[i] : glm::vec3(0, 1, 0);
+            vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+            GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+            mesh->indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        return &g;
+    }
+
+    // Meshes that no renderer holds any more give their GPU copies back.
+    void PurgeMeshes()
+    {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.source.expired()) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+GlRenderer::GlRenderer(Engine& engine) : GlRenderer(engine, Options{}) {}
+
+GlRenderer::GlRenderer(Engine& engine, Options options) : Renderer(engine), m_State(std::make_unique<State>())
+{
+    State& s = *m_State;
+    s.options = options;
+    const char* missing = nullptr;
+    if (!gl::Load(&missing)) {
+        Log::Error(std::string("OpenGL is missing ") + (missing ? missing : "?") + "; nothing will be drawn.");
+        return;
+    }
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    s.gles = version && std::strstr(version, "OpenGL ES") != nullptr;
+    s.mesh = LinkProgram(MESH_VS, MESH_FS, s.gles, "mesh");
+    s.background = LinkProgram(BACKGROUND_VS, BACKGROUND_FS, s.gles, "background");
+    s.billboard = LinkProgram(BILLBOARD_VS, BILLBOARD_FS, s.gles, "billboard");
+    if (!s.mesh.id || !s.background.id || !s.billboard.id) {
+        return;
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    s.samples = std::min(options.msaaSamples, static_cast<int>(maxSamples));
+    glGenVertexArrays(1, &s.emptyVao);
+    glGenBuffers(1, &s.instanceBuffer);
+
+    glGenVertexArrays(1, &s.billboardVao);
+    glGenBuffers(1, &s.billboardCorners);
+    glGenBuffers(1, &s.billboardBuffer);
+    glBindVertexArray(s.billboardVao);
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glBindBuffer(GL_ARRAY_BUFFER, s.billboardCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, s.billboardBuffer);
+    constexpr GLsizei STRIDE = sizeof(BillboardInstance);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BillboardInstance, position)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BillboardInstance, rotation)));
+    glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BillboardInstance, color)));
+    glVertexAttribDivisor(3, 1);
+    glBindVertexArray(0);
+    s.ready = true;
+}
+
+GlRenderer::~GlRenderer()
+{
+    State& s = *m_State;
+    if (!s.ready) {
+        return;
+    }
+    for (auto& [mesh, g] : s.meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    s.DeleteFramebuffers();
+    GLuint vaos[] = {s.emptyVao, s.billboardVao};
+    glDeleteVertexArrays(2, vaos);
+    GLuint buffers[] = {s.instanceBuffer, s.billboardCorners, s.billboardBuffer};
+    glDeleteBuffers(3, buffers);
+    glDeleteProgram(s.mesh.id);
+    glDeleteProgram(s.background.id);
+    glDeleteProgram(s.billboard.id);
+}
+
+void GlRenderer::SetLight(const glm::vec3& direction, const glm::vec3& color, float intensity)
+{
+    if (glm::length(direction) > 1e-6f) {
+        m_State->lightDir = glm::normalize(direction);
+    }
+    m_State->lightColor = color;
+    m_State->lightIntensity = intensity;
+}
+
+void GlRenderer::RenderFrame()
+{
+    State& s = *m_State;
+    m_Stats = RenderStats{};
+    if (!s.ready) {
+        return;
+    }
+    const int w = Screen::Width();
+    const int h = Screen::Height();
+    if (!s.EnsureFramebuffers(w, h)) {
+        return;
+    }
+    ++s.frame;
+    if (s.frame % 300 == 0) {
+        s.PurgeMeshes();
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, s.SceneFbo());
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.2f, 0.2f, 0.22f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Camera* camera = Camera::Main();
+    if (camera) {
+        // Background gradient (not counted as a scene draw).
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(s.background.id);
+        glUniform4fv(s.background.Uniform("uTop"), 1, glm::value_ptr(camera->backgroundTop));
+        glUniform4fv(s.background.Uniform("uBottom"), 1, glm::value_ptr(camera->backgroundBottom));
+        glBindVertexArray(s.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+
+        const glm::mat4 viewProj = camera->ViewProjectionMatrix();
+        const glm::vec3 cameraPos = camera->transform().Position();
+
+        // Gather what is visible this frame.
+        s.items.clear();
+        const auto& renderers = m_Engine.Service<RenderRegistry>().Renderers();
+        for (MeshRenderer* r : renderers) {
+            const MeshPtr& mesh = r->GetMesh();
+            if (!mesh || mesh->indices.empty() || !r->IsActiveAndEnabled()) {
+                continue;
+            }
+            const auto& materials = r->SharedMaterials();
+            const std::size_t slots = std::min(materials.size(), mesh->SubMeshCount());
+            bool any = false;
+            glm::mat4 model(1.0f);
+            float distance = 0.0f;
+            for (std::size_t slot = 0; slot < slots; ++slot) {
+                const Material* m = materials[slot].get();
+                if (!m || mesh->GetSubMesh(slot).indexCount == 0) {
+                    continue;
+                }
+                if (!any) {
+                    model = r->transform().LocalToWorldMatrix();
+                    distance = glm::distance(cameraPos, mesh->LocalBounds().Transformed(model).center);
+                    any = true;
+                }
+                DrawItem item;
+                item.key.queue = m->RenderQueue();
+                item.key.transparent = m->IsTransparent();
+                item.key.lit = m->Shading() == Material::ShadingKind::Lit;
+                item.key.depthWrite = m->DepthWrite();
+                item.key.mesh = mesh.get();
+                item.key.subMesh = static_cast<std::uint32_t>(slot);
+                item.mesh = &mesh;
+                item.distance = distance;
+                item.instance.model = model;
+                item.instance.color = r->GetEffectiveColor(slot);
+                s.items.push_back(item);
+            }
+            m_Stats.visibleRenderers += any ? 1 : 0;
+        }
+        // Opaque first (by queue, then grouped by state), then transparent back to front.
+        std::sort(s.items.begin(), s.items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.key.transparent != b.key.transparent) {
+                return !a.key.transparent;
+            }
+            if (a.key.queue != b.key.queue) {
+                return a.key.queue < b.key.queue;
+            }
+            if (a.key.transparent) {
+                if (a.distance != b.distance) {
+                    return a.distance > b.distance;
+                }
+            }
+            return std::tie(a.key.lit, a.key.depthWrite, a.key.mesh, a.key.subMesh)
+                < std::tie(b.key.lit, b.key.depthWrite, b.key.mesh, b.key.subMesh);
+        });
+
+        s.instances.resize(s.items.size());
+        for (std::size_t i = 0; i < s.items.size(); ++i) {
+            s.instances[i] = s.items[i].instance;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+        const std::size_t bytes = s.instances.size() * sizeof(InstanceData);
+        if (bytes > s.instanceCapacity) {
+            s.instanceCapacity = std::max(bytes, s.instanceCapacity * 2);
+        }
+        // Orphaning the old storage lets the driver keep drawing from it while we refill.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity), nullptr, GL_STREAM_DRAW);
+        if (bytes > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.instances.data());
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The view keeps the camera's right on screen right, which mirrors the image, so
+        // outward (counter-clockwise) faces arrive clockwise.
+        glFrontFace(GL_CW);
+        glUseProgram(s.mesh.id);
+        SetMatrix(s.mesh, "uViewProj", viewProj);
+        SetVec3(s.mesh, "uCameraPos", cameraPos);
+        SetVec3(s.mesh, "uLightDir", s.lightDir);
+        SetVec3(s.mesh, "uLightColor", s.lightColor * s.lightIntensity);
+        SetVec3(s.mesh, "uSky", glm::vec3(0.50f, 0.54f, 0.62f));
+        SetVec3(s.mesh, "uGround", glm::vec3(0.30f, 0.27f, 0.26f));
+        SetVec3(s.mesh, "uFogColor", glm::vec3(camera->backgroundBottom));
+        glUniform2f(s.mesh.Uniform("uFog"), camera->farClip * 0.45f, camera->farClip);
+
+        std::size_t begin = 0;
+        while (begin < s.items.size()) {
+            const BatchKey& key = s.items[begin].key;
+            std::size_t end = begin + 1;
+            while (end < s.items.size() && s.items[end].key == key) {
+                ++end;
+            }
+            GpuMesh* g = s.Upload(*s.items[begin].mesh);
+            const SubMesh sub = (*s.items[begin].mesh)->GetSubMesh(key.subMesh);
+            if (key.transparent) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            glDepthMask(key.depthWrite ? GL_TRUE : GL_FALSE);
+            glUniform1f(s.mesh.Uniform("uLit"), key.lit ? 1.0f : 0.0f);
+            glUniform1f(s.mesh.Uniform("uOpaque"), key.transparent ? 0.0f : 1.0f);
+            glBindVertexArray(g->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+            const std::size_t base = begin * sizeof(InstanceData);
+            for (GLuint c = 0; c < 4; ++c) {
+                glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                    reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+            }
+            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+            const auto count = static_cast<GLsizei>(end - begin);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(static_cast<std::size_t>(sub.indexStart) * sizeof(std::uint32_t)), count);
+            m_Stats.drawCalls += 1;
+            m_Stats.triangles += static_cast<std::int64_t>(sub.indexCount / 3) * count;
+            begin = end;
+        }
+
+        if (!m_Billboards.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            // Far ones first, so overlapping particles blend in order.
+            std::sort(m_Billboards.begin(), m_Billboards.end(), [&](const auto& a, const auto& b) {
+                return glm::distance(a.position, cameraPos) > glm::distance(b.position, cameraPos);
+            });
+            glUseProgram(s.billboard.id);
+            SetMatrix(s.billboard, "uViewProj", viewProj);
+            SetVec3(s.billboard, "uRight", camera->transform().Right());
+            SetVec3(s.billboard, "uUp", camera->transform().Up());
+            glBindBuffer(GL_ARRAY_BUFFER, s.billboardBuffer);
+            const std::size_t bb = m_Billboards.size() * sizeof(BillboardInstance);
+            if (bb > s.billboardCapacity) {
+                s.billboardCapacity = std::max(bb, s.billboardCapacity * 2);
+            }
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.billboardCapacity), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bb), m_Billboards.data());
+            glBindVertexArray(s.billboardVao);
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(m_Billboards.size()));
+            m_Stats.drawCalls += 1;
+            m_Stats.triangles += static_cast<std::int64_t>(m_Billboards.size()) * 2;
+        }
+    }
+
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glUseProgram(0);
+    OnOverlay.Raise();
+
+    if (s.samples > 1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.haveFrame = true;
+}
+
+bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height)
+{
+    State& s = *m_State;
+    if (!s.ready || !s.haveFrame) {
+        return false;
+    }
+    width = s.fbWidth;
+    height = s.fbHeight;
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    rgba.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&rgba[static_cast<std::size_t>(y) * rowBytes],
+            &bottomUp[static_cast<std::size_t>(height - 1 - y) * rowBytes], rowBytes);
+    }
+    return true;
+}
+
+bool GlRenderer::Screenshot(const std::string& pngPath)
+{
+    std::vector<std::uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        Log::Warning("Screenshot " + pngPath + " not written: no frame has been drawn yet.");
+        return false;
+    }
+    if (!stbi_write_png(pngPath.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        Log::Warning("Screenshot " + pngPath + " could not be written.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

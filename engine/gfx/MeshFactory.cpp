@@ -176,7 +176,8 @@ public:
             outline.push_back(c + d * MeshFactory::STUD_RADIUS);
             normals.push_back(d);
         }
-        Extrusion(outline, normals, c, y, MeshFactory::STUD_HEIGHT, 0.045f, false);
+        // Sunk a hair into the body so no seam shows where the stud meets it.
+        Extrusion(outline, normals, c, y - 0.01f, MeshFactory::STUD_HEIGHT + 0.01f, 0.045f, false);
     }
 
 private:
@@ -215,7 +216,7 @@ MeshPtr MeshFactory::Brick(int studsX, int studsZ)
         for (int i = 0; i < studsX; ++i) {
             for (int k = 0; k < studsZ; ++k) {
                 b.Stud(glm::vec2(-half.x + 0.5f + static_cast<float>(i), -half.z + 0.5f + static_cast<float>(k)),
-                    BRICK_HEIGHT - 0.01f);
+                    BRICK_HEIGHT);
             }
         }
     });

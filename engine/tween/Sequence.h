@@ -53,6 +53,7 @@ protected:
     void Begin() override;
     void ApplyAt(int loop, double cycleTime) override;
     void RewindValues() override;
+    void ReleaseNested() override;
 
 private:
     struct Entry {
@@ -68,6 +69,7 @@ private:
     void Recompute();
     // Plays the time line from one time to another within one loop; fireCallbacks forward only.
     void Run(double from, double to, bool includeFrom);
+    void RewindChildren();
     // Time line position for a cycle time (ease and yoyo direction applied).
     double LinePosition(int loop, double cycleTime) const;
 
@@ -76,6 +78,7 @@ private:
     double m_Length = 0.0;    // the time line's length, intervals included
     int m_LastLoop = -1;      // loop reached by the last step, -1 before the first
     double m_LastLine = 0.0;  // time line position reached by the last step
+    bool m_FreshLoop = true;  // no step has played the loop under way yet
 };
 
 } // namespace engine

@@ -106,6 +106,8 @@ protected:
     virtual void ApplyAt(int loop, double cycleTime) = 0;
     // Puts the animated values back as they were at the start (only called once begun).
     virtual void RewindValues() { ApplyAt(0, 0.0); }
+    // Called once when the tween is removed: nested tweens read as removed too.
+    virtual void ReleaseNested() {}
     // Progress of a cycle, loop direction and ease applied: what a value tween interpolates by.
     float Progress(int loop, double cycleTime) const;
     // The ease in force (Unset resolved to the service's default when the tween began).
@@ -126,7 +128,8 @@ private:
     // Total length in seconds, delay included; infinity for endless loops.
     double TotalLength() const;
     // Moves to time t (delay included) and applies the values; callbacks when fireCallbacks.
-    void Goto(double time, bool fireCallbacks);
+    // finish: go to the end of the loop under way instead and count as completed.
+    void Goto(double time, bool fireCallbacks, bool finish = false);
     // Advances by dt as a top-level tween; returns false once the tween is finished.
     void Step(double dt);
     // Back to time 0, values restored; no callbacks.
@@ -156,6 +159,7 @@ private:
     Ease m_Ease = Ease::Unset;
     Ease m_ResolvedEase = Ease::Linear;
     bool m_Relative = false;
+    bool m_HasIntId = false;
     bool m_Begun = false;     // start values captured
     bool m_StartCalled = false;
     bool m_Completed = false;

@@ -61,6 +61,7 @@ public:
 
 private:
     friend class Sequence;
+    friend class Tween;
 
     void Adopt(std::unique_ptr<Tween> tween);
     // Takes a top-level tween out of the list for a sequence to own it.

@@ -15,7 +15,6 @@
 struct GameAssets;
 struct GameSceneSetup;
 class Tuning;
-class InputGameEvents;
 
 namespace engine {
 class Camera;
@@ -45,7 +44,6 @@ struct SceneContext {
     const GameSceneSetup& setup;
     GameAssets& assets;
     const Tuning& tuning;
-    InputGameEvents& inputEvents;
 
     engine::Camera* camera = nullptr;
     GameManager* gameManager = nullptr;
