@@ -21,6 +21,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Notification.h"
 
+#include <glm/glm.hpp>
+
 union SDL_Event;
 
 namespace engine {
@@ -43,7 +45,8 @@ public:
     // Pumps events, steps the engine by the real time since the last frame (headless: 1/60 s),
     // swaps, and waits to keep Time::TargetFrameRate() when vsync is off.
     void RunFrame(Engine& engine);
-    // Reads every pending window-system event: quit, resize, pause/resume, pointers.
+    // Reads every pending window-system event: quit, resize, pause/resume, pointers (fed to
+    // the TouchService, the mouse as TouchService::MOUSE_FINGER_ID while its left button is held).
     void PumpEvents(Engine& engine);
 
     // Every raw SDL event, before the platform handles it (the UI backend listens here).
@@ -57,14 +60,18 @@ private:
     void UpdateScreenSize();
     int FingerIndex(long long sdlFingerId, bool create);
     void ReleaseFinger(long long sdlFingerId);
+    glm::vec2 WindowToPixels(int x, int y) const;
 
+    static constexpr long long FREE_FINGER = -1;
+
+    Engine* m_Engine = nullptr;
     std::unique_ptr<GlSurface> m_Surface;
     bool m_Headless = true;
     bool m_Paused = false;
     bool m_SdlStarted = false;
     int m_SwapInterval = -2;
     bool m_MouseDown = false;
-    std::vector<long long> m_Fingers; // SDL finger id per finger index; -1 marks a free index
+    std::vector<long long> m_Fingers; // SDL finger id per finger index, FREE_FINGER when free
     std::chrono::steady_clock::time_point m_LastFrame;
     bool m_HaveLastFrame = false;
 };
