@@ -1,0 +1,468 @@
+#include "game/levels/LevelFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Carries the finished message out of the nested readers; caught once in ParseLevelFile.
+struct LevelError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view sourceName)
+        : m_SourceName(sourceName)
+    {
+    }
+
+    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const
+    {
+        throw LevelError(m_SourceName + ": " + field + ": " + problem);
+    }
+
+    void CheckKeys(const Json& object, const std::string& field, std::initializer_list<std::string_view> required,
+        std::initializer_list<std::string_view> optional = {}) const
+    {
+        for (const auto& [key, value] : object.items()) {
+            bool known = std::find(required.begin(), required.end(), key) != required.end()
+                || std::find(optional.begin(), optional.end(), key) != optional.end();
+            if (!known)
+                Fail(Join(field, key), "unknown key");
+        }
+        for (std::string_view key : required) {
+            if (!object.contains(key))
+                Fail(Join(field, std::string(key)), "missing");
+        }
+    }
+
+    static std::string Join(const std::string& field, const std::string& key)
+    {
+        return field.empty() ? key : field + "." + key;
+    }
+
+    std::string String(const Json& value, const std::string& field) const
+    {
+        if (!value.is_string())
+            Fail(field, "must be a string, not " + Describe(value));
+        return value.get<std::string>();
+    }
+
+    int Int(const Json& value, const std::string& field) const
+    {
+        if (!value.is_number_integer())
+            Fail(field, "must be a whole number, not " + Describe(value));
+        if (value.is_number_unsigned() ? value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
+                                       : (value.get<std::int64_t>() < INT32_MIN || value.get<std::int64_t>() > INT32_MAX))
+            Fail(field, "is out of range: " + value.dump());
+        return static_cast<int>(value.get<std::int64_t>());
+    }
+
+    const Json& Array(const Json& value, const std::string& field, int size = -1) const
+    {
+        if (!value.is_array())
+            Fail(field, "must be a list, not " + Describe(value));
+        if (size >= 0 && value.size() != static_cast<std::size_t>(size))
+            Fail(field, "must hold " + std::to_string(size) + " values, not " + std::to_string(value.size()));
+        return value;
+    }
+
+    ColorType Color(const Json& value, const std::string& field) const
+    {
+        std::string name = String(value, field);
+        auto color = ColorTypeFromString(name);
+        if (!color)
+            Fail(field, "unknown colour \"" + name + "\" (Color_1 ... Color_6)");
+        return *color;
+    }
+
+    static std::string Describe(const Json& value)
+    {
+        std::string text = value.dump();
+        if (text.size() > 40)
+            text = text.substr(0, 37) + "...";
+        return std::string(value.type_name()) + " " + text;
+    }
+
+    const std::string& SourceName() const { return m_SourceName; }
+
+private:
+    std::string m_SourceName;
+};
+
+glm::vec4 ReadColorValue(const Reader& reader, const Json& value, const std::string& field)
+{
+    reader.Array(value, field, 4);
+    glm::vec4 color;
+    for (int i = 0; i < 4; ++i) {
+        const Json& channel = value[static_cast<std::size_t>(i)];
+        if (!channel.is_number())
+            reader.Fail(field, "must hold four numbers (red, green, blue, alpha), not " + Reader::Describe(channel));
+        double v = channel.get<double>();
+        if (v < 0.0 || v > 1.0)
+            reader.Fail(field, "colour values lie in 0 ... 1, not " + channel.dump());
+        color[i] = static_cast<float>(v);
+    }
+    return color;
+}
+
+BrickRecord ReadBrick(const Reader& reader, const Json& value, const std::string& field)
+{
+    if (!value.is_object())
+        reader.Fail(field, "must be an object, not " + Reader::Describe(value));
+    reader.CheckKeys(value, field, { "id", "color", "size", "position", "rotation", "blockedBy" });
+    BrickRecord brick;
+    brick.id = reader.Int(value["id"], field + ".id");
+    if (brick.id < 0)
+        reader.Fail(field + ".id", "must not be negative");
+    brick.color = reader.Color(value["color"], field + ".color");
+
+    const Json& size = reader.Array(value["size"], field + ".size", 2);
+    brick.size = { reader.Int(size[0], field + ".size"), reader.Int(size[1], field + ".size") };
+    if (!BlockDimensionTypeOf(brick.size)) {
+        reader.Fail(field + ".size",
+            "footprint " + size.dump() + " is not one of [1, 1], [1, 2], [2, 2], [2, 3] (turn a brick with rotation)");
+    }
+
+    const Json& position = reader.Array(value["position"], field + ".position", 3);
+    for (int i = 0; i < 3; ++i)
+        brick.position[i] = reader.Int(position[static_cast<std::size_t>(i)], field + ".position");
+    if (brick.position.y < 0)
+        reader.Fail(field + ".position", "the layer must not be negative");
+
+    brick.rotation = reader.Int(value["rotation"], field + ".rotation");
+    if (brick.rotation != 0 && brick.rotation != 90)
+        reader.Fail(field + ".rotation", "must be 0 or 90, not " + std::to_string(brick.rotation));
+
+    for (const Json& blocker : reader.Array(value["blockedBy"], field + ".blockedBy"))
+        brick.blockedBy.push_back(reader.Int(blocker, field + ".blockedBy"));
+    return brick;
+}
+
+LevelFileData ReadLevel(const Reader& reader, const Json& root)
+{
+    if (!root.is_object())
+        reader.Fail("(top level)", "must be an object, not " + Reader::Describe(root));
+    reader.CheckKeys(root, "", { "name", "boxType", "difficulty", "colorSequence", "bricks" }, { "palette" });
+
+    LevelFileData level;
+    level.name = reader.String(root["name"], "name");
+    if (level.name.empty())
+        reader.Fail("name", "must not be empty");
+
+    std::string boxType = reader.String(root["boxType"], "boxType");
+    auto box = BoxTypesFromString(boxType);
+    if (!box)
+        reader.Fail("boxType", "unknown box type \"" + boxType + "\" (_3x3, _2x4, _3x4, _4x4)");
+    level.boxType = *box;
+
+    std::string difficulty = reader.String(root["difficulty"], "difficulty");
+    auto parsedDifficulty = LevelDifficultyFromString(difficulty);
+    if (!parsedDifficulty)
+        reader.Fail("difficulty", "unknown difficulty \"" + difficulty + "\" (Easy, Medium, Hard)");
+    level.difficulty = *parsedDifficulty;
+
+    if (root.contains("palette")) {
+        const Json& palette = root["palette"];
+        if (!palette.is_object())
+            reader.Fail("palette", "must be an object of colours, not " + Reader::Describe(palette));
+        for (const auto& [key, value] : palette.items()) {
+            auto color = ColorTypeFromString(key);
+            if (!color)
+                reader.Fail("palette." + key, "unknown colour \"" + key + "\" (Color_1 ... Color_6)");
+            level.paletteKeys.push_back(*color);
+            level.paletteValues.push_back(ReadColorValue(reader, value, "palette." + key));
+        }
+    } else {
+        for (const auto& [color, value] : DefaultPalette()) {
+            level.paletteKeys.push_back(color);
+            level.paletteValues.push_back(value);
+        }
+    }
+    level.palette = PaletteFromStoredForm(level.paletteKeys, level.paletteValues);
+
+    const Json& sequence = reader.Array(root["colorSequence"], "colorSequence");
+    for (std::size_t i = 0; i < sequence.size(); ++i)
+        level.colorSequence.push_back(reader.Color(sequence[i], "colorSequence[" + std::to_string(i) + "]"));
+
+    const Json& bricks = reader.Array(root["bricks"], "bricks");
+    for (std::size_t i = 0; i < bricks.size(); ++i)
+        level.bricks.push_back(ReadBrick(reader, bricks[i], "bricks[" + std::to_string(i) + "]"));
+    return level;
+}
+
+std::string FieldOf(std::size_t index) { return "bricks[" + std::to_string(index) + "]"; }
+
+// Kahn's algorithm over blocker -> dependent edges; returns an id on a cycle, or -1.
+int FindBrickOnCycle(const std::vector<BrickRecord>& bricks)
+{
+    std::map<int, int> blockersLeft;
+    std::map<int, const BrickRecord*> byId;
+    for (const BrickRecord& brick : bricks) {
+        blockersLeft[brick.id] = static_cast<int>(brick.blockedBy.size());
+        byId[brick.id] = &brick;
+    }
+    std::vector<int> free;
+    for (const auto& [id, left] : blockersLeft) {
+        if (left == 0)
+            free.push_back(id);
+    }
+    std::size_t removed = 0;
+    while (!free.empty()) {
+        int id = free.back();
+        free.pop_back();
+        ++removed;
+        for (int dependent : byId[id]->blocks) {
+            if (--blockersLeft[dependent] == 0)
+                free.push_back(dependent);
+        }
+    }
+    if (removed == bricks.size())
+        return -1;
+    for (const auto& [id, left] : blockersLeft) {
+        if (left > 0)
+            return id;
+    }
+    return -1;
+}
+
+void AppendFloat(std::string& out, float value)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, end);
+}
+
+template <typename Range> void AppendIntList(std::string& out, const Range& values)
+{
+    out += "[";
+    bool first = true;
+    for (int v : values) {
+        if (!first)
+            out += ", ";
+        out += std::to_string(v);
+        first = false;
+    }
+    out += "]";
+}
+
+std::string Quoted(std::string_view text) { return Json(std::string(text)).dump(); }
+
+} // namespace
+
+const BrickRecord* LevelFileData::FindBrick(int id) const
+{
+    for (const BrickRecord& brick : bricks) {
+        if (brick.id == id)
+            return &brick;
+    }
+    return nullptr;
+}
+
+const std::vector<std::pair<ColorType, glm::vec4>>& DefaultPalette()
+{
+    static const std::vector<std::pair<ColorType, glm::vec4>> palette {
+        { ColorType::Color_1, { 0.9f, 0.2f, 0.2f, 1.0f } },
+        { ColorType::Color_2, { 0.2f, 0.5f, 0.9f, 1.0f } },
+        { ColorType::Color_3, { 0.2f, 0.8f, 0.4f, 1.0f } },
+        { ColorType::Color_4, { 0.95f, 0.85f, 0.2f, 1.0f } },
+        { ColorType::Color_5, { 0.6f, 0.3f, 0.8f, 1.0f } },
+        { ColorType::Color_6, { 1.0f, 0.55f, 0.1f, 1.0f } },
+    };
+    return palette;
+}
+
+LevelPalette PaletteFromStoredForm(const std::vector<ColorType>& keys, const std::vector<glm::vec4>& values)
+{
+    LevelPalette palette;
+    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
+        palette[keys[i]] = values[i];
+    return palette;
+}
+
+Vector2Int FootprintExtent(const BrickRecord& brick)
+{
+    return brick.rotation == 90 ? Vector2Int { brick.size.y, brick.size.x } : brick.size;
+}
+
+void DeriveDependents(std::vector<BrickRecord>& bricks)
+{
+    std::map<int, BrickRecord*> byId;
+    for (BrickRecord& brick : bricks) {
+        brick.blocks.clear();
+        byId[brick.id] = &brick;
+    }
+    for (const BrickRecord& brick : bricks) {
+        for (int blocker : brick.blockedBy) {
+            auto found = byId.find(blocker);
+            if (found != byId.end())
+                found->second->blocks.push_back(brick.id);
+        }
+    }
+    for (BrickRecord& brick : bricks) {
+        std::sort(brick.blocks.begin(), brick.blocks.end());
+        brick.blocks.erase(std::unique(brick.blocks.begin(), brick.blocks.end()), brick.blocks.end());
+    }
+}
+
+std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
+{
+    Reader reader(sourceName);
+    try {
+        if (level.bricks.empty())
+            reader.Fail("bricks", "a level needs at least one brick");
+
+        std::map<int, std::size_t> indexOfId;
+        for (std::size_t i = 0; i < level.bricks.size(); ++i) {
+            auto [it, added] = indexOfId.emplace(level.bricks[i].id, i);
+            if (!added) {
+                reader.Fail(FieldOf(i) + ".id",
+                    "duplicate id " + std::to_string(level.bricks[i].id) + " (also " + FieldOf(it->second) + ")");
+            }
+        }
+
+        std::map<std::tuple<int, int, int>, std::size_t> cellOwner;
+        for (std::size_t i = 0; i < level.bricks.size(); ++i) {
+            const BrickRecord& brick = level.bricks[i];
+            if (!level.palette.contains(brick.color))
+                reader.Fail(FieldOf(i) + ".color", std::string("colour ") + ToString(brick.color) + " is not in the palette");
+            std::set<int> seen;
+            for (int blocker : brick.blockedBy) {
+                const std::string field = FieldOf(i) + ".blockedBy";
+                if (blocker == brick.id)
+                    reader.Fail(field, "brick " + std::to_string(brick.id) + " blocks itself");
+                if (!indexOfId.contains(blocker))
+                    reader.Fail(field, "no brick has id " + std::to_string(blocker));
+                if (!seen.insert(blocker).second)
+                    reader.Fail(field, "lists " + std::to_string(blocker) + " twice");
+            }
+            const Vector2Int extent = FootprintExtent(brick);
+            for (int dx = 0; dx < extent.x; ++dx) {
+                for (int dz = 0; dz < extent.y; ++dz) {
+                    auto cell = std::make_tuple(brick.position.x + dx, brick.position.y, brick.position.z + dz);
+                    auto [it, added] = cellOwner.emplace(cell, i);
+                    if (!added)
+                        reader.Fail(FieldOf(i) + ".position", "overlaps " + FieldOf(it->second));
+                }
+            }
+        }
+
+        for (std::size_t i = 0; i < level.colorSequence.size(); ++i) {
+            const ColorType color = level.colorSequence[i];
+            const std::string field = "colorSequence[" + std::to_string(i) + "]";
+            if (!level.palette.contains(color))
+                reader.Fail(field, std::string("colour ") + ToString(color) + " is not in the palette");
+            bool used = std::any_of(
+                level.bricks.begin(), level.bricks.end(), [&](const BrickRecord& b) { return b.color == color; });
+            if (!used)
+                reader.Fail(field, std::string("no brick has colour ") + ToString(color));
+        }
+
+        DeriveDependents(level.bricks);
+        int onCycle = FindBrickOnCycle(level.bricks);
+        if (onCycle >= 0) {
+            reader.Fail(FieldOf(indexOfId[onCycle]) + ".blockedBy",
+                "brick " + std::to_string(onCycle) + " lies on a cycle of blockers, so the figure can never be emptied");
+        }
+    } catch (const LevelError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+LevelFileResult ParseLevelFile(std::string_view json, std::string_view sourceName)
+{
+    Reader reader(sourceName);
+    Json root;
+    try {
+        root = Json::parse(json);
+    } catch (const Json::parse_error& error) {
+        return { std::nullopt, std::string(sourceName) + ": malformed JSON: " + error.what() };
+    }
+    LevelFileResult result;
+    try {
+        result.level = ReadLevel(reader, root);
+    } catch (const LevelError& error) {
+        return { std::nullopt, error.what() };
+    }
+    std::string problem = ValidateLevel(*result.level, sourceName);
+    if (!problem.empty())
+        return { std::nullopt, problem };
+    return result;
+}
+
+LevelFileResult LoadLevelFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return { std::nullopt, path.string() + ": cannot be read" };
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad())
+        return { std::nullopt, path.string() + ": cannot be read" };
+    return ParseLevelFile(text.str(), path.string());
+}
+
+std::string WriteLevelFile(const LevelFileData& level)
+{
+    std::string out = "{\n";
+    out += "  \"name\": " + Quoted(level.name) + ",\n";
+    out += "  \"boxType\": " + Quoted(ToString(level.boxType)) + ",\n";
+    out += "  \"difficulty\": " + Quoted(ToString(level.difficulty)) + ",\n";
+    out += "  \"palette\": {";
+    const std::size_t entries = std::min(level.paletteKeys.size(), level.paletteValues.size());
+    for (std::size_t i = 0; i < entries; ++i) {
+        out += i == 0 ? "\n" : ",\n";
+        out += "    " + Quoted(ToString(level.paletteKeys[i])) + ": [";
+        for (int c = 0; c < 4; ++c) {
+            if (c > 0)
+                out += ", ";
+            AppendFloat(out, level.paletteValues[i][c]);
+        }
+        out += "]";
+    }
+    out += entries == 0 ? "},\n" : "\n  },\n";
+    out += "  \"colorSequence\": [";
+    for (std::size_t i = 0; i < level.colorSequence.size(); ++i)
+        out += (i == 0 ? "" : ", ") + Quoted(ToString(level.colorSequence[i]));
+    out += "],\n";
+    out += "  \"bricks\": [";
+    for (std::size_t i = 0; i < level.bricks.size(); ++i) {
+        const BrickRecord& brick = level.bricks[i];
+        out += i == 0 ? "\n" : ",\n";
+        out += "    { \"id\": " + std::to_string(brick.id) + ", \"color\": " + Quoted(ToString(brick.color))
+            + ", \"size\": [" + std::to_string(brick.size.x) + ", " + std::to_string(brick.size.y) + "]"
+            + ", \"position\": [" + std::to_string(brick.position.x) + ", " + std::to_string(brick.position.y) + ", "
+            + std::to_string(brick.position.z) + "]" + ", \"rotation\": " + std::to_string(brick.rotation)
+            + ", \"blockedBy\": ";
+        AppendIntList(out, brick.blockedBy);
+        out += " }";
+    }
+    out += level.bricks.empty() ? "]\n" : "\n  ]\n";
+    out += "}\n";
+    return out;
+}
+
+std::string SaveLevelFile(const LevelFileData& level, const std::filesystem::path& path)
+{
+    const std::string text = WriteLevelFile(level);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return path.string() + ": cannot be written";
+    file << text;
+    file.close();
+    if (!file)
+        return path.string() + ": cannot be written";
+    return {};
+}
