@@ -119,17 +119,20 @@ TEST_F(OrbitTest, HorizontalSwipeTurnsAboutTheCameraUpAndCoastsToAStop)
     touch.InjectDown(1, {100, 400});
     Frames(1);
     EXPECT_EQ(starts, 1);
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= 30; ++i) {
         touch.InjectMove(1, {100.0f + 10.0f * i, 400});
         Frames(1);
+        if (i == 10) {
+            // Velocity blends toward 10 units per frame, halving the gap each frame.
+            EXPECT_NEAR(orbit->SwipeVelocity().x, 10.0f * (1.0f - std::pow(0.5f, 10.0f)), 1e-3f);
+        }
     }
-    // Velocity blends toward 10 units per frame, halving the gap each frame.
-    EXPECT_NEAR(orbit->SwipeVelocity().x, 10.0f * (1.0f - std::pow(0.5f, 10.0f)), 1e-3f);
+    // About 0.8 degrees a frame for 30 frames: two announcements of 10 degrees.
+    EXPECT_EQ(rotations, 2);
     EXPECT_NEAR(orbit->SwipeVelocity().y, 0.0f, 1e-5f);
     // A turn about the camera's up axis only: the figure's up stays up.
     glm::vec3 up = target->transform().Up();
     EXPECT_NEAR(glm::dot(up, cam->transform().Up()), 1.0f, 1e-4f);
-    EXPECT_GT(rotations, 0);
 
     touch.InjectUp(1, {200, 400});
     Frames(1);
