@@ -1,0 +1,231 @@
+#pragma once
+// A keyed table that authors fill in as data, with the stored form that level files and
+// saved scenes hold: two parallel lists, keyData and valueData.
+//
+// At run time every read and write goes to the map; the lists are only the stored form.
+// OnAfterDeserialize rebuilds the map from the lists (index i of both lists is one entry;
+// a key that appears again overwrites the earlier value; items beyond the shorter list are
+// dropped without a message). OnBeforeSerialize writes the map back to the lists.
+//
+// Iteration order is insertion order: a new key goes to the end, assigning to an existing key
+// keeps its place, erasing and adding again moves it to the end. So a table that is loaded and
+// saved back keeps the order its author wrote (a repeated key stays where it first appeared).
+// Lookups are by hash; iteration yields std::pair<const K, V>, as a standard map does.
+
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <list>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/Object.h"
+#include "game/levels/LevelTypes.h"
+
+// The save and load hooks of data that has a stored form of its own.
+class ISerializationCallbackReceiver {
+public:
+    virtual ~ISerializationCallbackReceiver() = default;
+    // Just before the owner is saved: bring the stored form up to date.
+    virtual void OnBeforeSerialize() = 0;
+    // Just after the owner has been loaded: rebuild the live form from the stored one.
+    virtual void OnAfterDeserialize() = 0;
+};
+
+template <class K, class V> class SerializedDictionary : public ISerializationCallbackReceiver {
+public:
+    using key_type = K;
+    using mapped_type = V;
+    using value_type = std::pair<const K, V>;
+    using iterator = typename std::list<value_type>::iterator;
+    using const_iterator = typename std::list<value_type>::const_iterator;
+
+    SerializedDictionary() = default;
+    SerializedDictionary(std::initializer_list<value_type> entries)
+    {
+        for (const auto& [key, value] : entries) {
+            (*this)[key] = value;
+        }
+    }
+    SerializedDictionary(const SerializedDictionary& other)
+        : keyData(other.keyData)
+        , valueData(other.valueData)
+        , m_Entries(other.m_Entries)
+    {
+        Reindex();
+    }
+    SerializedDictionary& operator=(const SerializedDictionary& other)
+    {
+        if (this != &other) {
+            keyData = other.keyData;
+            valueData = other.valueData;
+            m_Entries = other.m_Entries;
+            Reindex();
+        }
+        return *this;
+    }
+    // Moving a std::list keeps its nodes, so the index stays valid.
+    SerializedDictionary(SerializedDictionary&&) noexcept = default;
+    SerializedDictionary& operator=(SerializedDictionary&&) noexcept = default;
+
+    void OnBeforeSerialize() override
+    {
+        keyData.clear();
+        valueData.clear();
+        keyData.reserve(m_Entries.size());
+        valueData.reserve(m_Entries.size());
+        for (const auto& [key, value] : m_Entries) {
+            keyData.push_back(key);
+            valueData.push_back(value);
+        }
+    }
+
+    void OnAfterDeserialize() override
+    {
+        clear();
+        for (std::size_t i = 0; i < keyData.size() && i < valueData.size(); ++i) {
+            (*this)[keyData[i]] = valueData[i];
+        }
+    }
+
+    // The value of key; a missing key throws std::out_of_range.
+    V& at(const K& key) { return FindOrThrow(key)->second; }
+    const V& at(const K& key) const { return const_cast<SerializedDictionary*>(this)->FindOrThrow(key)->second; }
+    // The value of key, default-constructed and appended when missing.
+    V& operator[](const K& key)
+    {
+        if (auto it = m_Index.find(key); it != m_Index.end()) {
+            return it->second->second;
+        }
+        return Append(key, V {})->second;
+    }
+
+    iterator find(const K& key)
+    {
+        auto it = m_Index.find(key);
+        return it == m_Index.end() ? m_Entries.end() : it->second;
+    }
+    const_iterator find(const K& key) const
+    {
+        auto it = m_Index.find(key);
+        return it == m_Index.end() ? m_Entries.cend() : const_iterator(it->second);
+    }
+    // The value of key, or nullptr (the try-lookup).
+    V* TryGet(const K& key)
+    {
+        auto it = m_Index.find(key);
+        return it == m_Index.end() ? nullptr : &it->second->second;
+    }
+    const V* TryGet(const K& key) const { return const_cast<SerializedDictionary*>(this)->TryGet(key); }
+    bool contains(const K& key) const { return m_Index.contains(key); }
+
+    // Adds key unless present; the existing entry is left as it is. True when added.
+    bool insert(const K& key, V value)
+    {
+        if (contains(key)) {
+            return false;
+        }
+        Append(key, std::move(value));
+        return true;
+    }
+    // Sets key (appended when new, in place otherwise).
+    void insert_or_assign(const K& key, V value) { (*this)[key] = std::move(value); }
+    // Removes key; the number of entries removed (0 or 1).
+    std::size_t erase(const K& key)
+    {
+        auto it = m_Index.find(key);
+        if (it == m_Index.end()) {
+            return 0;
+        }
+        m_Entries.erase(it->second);
+        m_Index.erase(it);
+        return 1;
+    }
+    void clear()
+    {
+        m_Entries.clear();
+        m_Index.clear();
+    }
+
+    std::size_t size() const { return m_Entries.size(); }
+    bool empty() const { return m_Entries.empty(); }
+    iterator begin() { return m_Entries.begin(); }
+    iterator end() { return m_Entries.end(); }
+    const_iterator begin() const { return m_Entries.begin(); }
+    const_iterator end() const { return m_Entries.end(); }
+
+    // The stored form: parallel lists, written by OnBeforeSerialize and read by
+    // OnAfterDeserialize. Loaders fill them and then call OnAfterDeserialize.
+    std::vector<K> keyData;
+    std::vector<V> valueData;
+
+private:
+    iterator Append(const K& key, V value)
+    {
+        auto it = m_Entries.emplace(m_Entries.end(), key, std::move(value));
+        m_Index.emplace(key, it);
+        return it;
+    }
+    iterator FindOrThrow(const K& key)
+    {
+        auto it = m_Index.find(key);
+        if (it == m_Index.end()) {
+            if constexpr (std::is_integral_v<K> || std::is_enum_v<K>) {
+                throw std::out_of_range(
+                    "SerializedDictionary: key " + std::to_string(static_cast<long long>(key)) + " is not present");
+            } else {
+                throw std::out_of_range("SerializedDictionary: the key is not present");
+            }
+        }
+        return it->second;
+    }
+    void Reindex()
+    {
+        m_Index.clear();
+        for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
+            m_Index.emplace(it->first, it);
+        }
+    }
+
+    std::list<value_type> m_Entries;
+    std::unordered_map<K, iterator> m_Index;
+};
+
+class LegoBlock;
+class CompletionBox;
+
+// Colour to its display name (the colour palette).
+class ColorTypeToName : public SerializedDictionary<ColorType, std::string> {
+public:
+    using SerializedDictionary::SerializedDictionary;
+};
+
+// Brick number to a connected brick (a brick's two connection tables).
+class LegoConnectionDict : public SerializedDictionary<int, engine::Ref<LegoBlock>> {
+public:
+    using SerializedDictionary::SerializedDictionary;
+};
+
+// Colour to a count (the buffer's and the completion area's per-colour tallies).
+class ColorToCountDict : public SerializedDictionary<ColorType, int> {
+public:
+    using SerializedDictionary::SerializedDictionary;
+};
+
+// Box type to the completion box template spawned for it.
+class BoxTypeToTemplateDict : public SerializedDictionary<BoxTypes, engine::Ref<CompletionBox>> {
+public:
+    using SerializedDictionary::SerializedDictionary;
+};
+
+// Difficulty to its colour on the heads-up display (red, green, blue, alpha in 0..1).
+class DifficultyToColorDict : public SerializedDictionary<LevelDifficulty, glm::vec4> {
+public:
+    using SerializedDictionary::SerializedDictionary;
+};

@@ -1,0 +1,15 @@
+#include "game/core/SingletonInstance.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+
+std::string SingletonTypeName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}

@@ -1,0 +1,201 @@
+#include "game/flow/GameManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/store/Store.h"
+#include "engine/tween/TweenManager.h"
+#include "game/core/CoreSystems.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/LevelObject.h"
+#include "game/onboarding/OnboardingManager.h"
+#include "game/presentation/UIManager.h"
+
+namespace {
+engine::Store& GetStore()
+{
+    return engine::Engine::Get().Service<engine::Store>();
+}
+} // namespace
+
+void GameManager::Awake()
+{
+    if (GameManager* existing = s_Instance.Get(); existing && existing != this) {
+        engine::ActiveScene().Destroy(gameObject());
+        return;
+    }
+    s_Instance = this;
+    gameObject().DontDestroyOnLoad();
+
+    m_SceneLoadedForGood = engine::Engine::Get().Scenes().OnSceneLoaded.Subscribe(
+        [this](const std::string& scene) { OnSceneLoaded(scene); });
+
+    engine::Time::SetVSyncCount(0);
+    engine::Time::SetTargetFrameRate(60);
+    engine::Engine::Get().Service<engine::TweenManager>().SetCapacity(1000, 10);
+
+    engine::Store& store = GetStore();
+    m_CurrentLevel = store.GetInt(CURRENT_LEVEL_KEY, 0);
+    m_CurrentLevelCount = store.GetInt(CURRENT_LEVEL_COUNT_KEY, 1);
+    m_SavedDataID = store.GetInt(SAVE_DATA_KEY, -1);
+    if (m_SavedDataID != m_SaveDataID) {
+        ResetProgress();
+        // Not flushed here: the next Save takes it to disk.
+        store.SetInt(SAVE_DATA_KEY, m_SaveDataID);
+    }
+    m_CurrentGameState = GameState::Loading;
+}
+
+void GameManager::OnEnable()
+{
+    // Subscribed once and kept: a second enable does not add a second reload per raise.
+    if (m_OnLevelReset && !m_LevelResetSubscription.Active()) {
+        m_LevelResetSubscription = m_OnLevelReset->Subscribe([this] { RestartLevel(); });
+    }
+    if (m_OnNextLevel && !m_NextLevelSubscription.Active()) {
+        m_NextLevelSubscription = m_OnNextLevel->Subscribe([this] { LoadNextLevel(); });
+    }
+    m_SceneUnloadedSubscription = engine::Engine::Get().Scenes().OnSceneUnloaded.Subscribe(
+        [this](const std::string& scene) { OnSceneUnloaded(scene); });
+}
+
+void GameManager::OnDisable()
+{
+    m_SceneUnloadedSubscription.Dispose();
+}
+
+void GameManager::OnSceneLoaded(const std::string&)
+{
+    CoreSystems& registry = CoreSystems::Instance();
+    m_UIManager = registry.GetManager<UIManager>();
+    m_OnboardingManager = registry.GetManager<OnboardingManager>();
+    if (!m_UIManager) {
+        engine::Log::Error("GameManager: the scene has no UIManager; panels and result buttons are not available");
+    }
+
+    if (OnboardingManager* onboarding = m_OnboardingManager.Get()) {
+        onboarding->TriggerOnBoardingCheck();
+    } else {
+        engine::Log::Error("GameManager: the scene has no OnboardingManager; the tutorial is not started");
+    }
+
+    if (UIManager* ui = m_UIManager.Get()) {
+        m_GameButtonSubscription = ui->OnGameButtonClicked.Subscribe([this](GameUIButtons b) { OnGameBtnClicked(b); });
+    }
+
+    if (!KeepLevelInRange()) {
+        return;
+    }
+    LevelManager& levels = *m_LevelManager;
+    const LevelObject& definition = levels.GetLevelData(m_CurrentLevel);
+    const LevelDifficulty difficulty = definition.Difficulty;
+    levels.LoadLevel(m_CurrentLevel);
+
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->HidePanel(UIPanelType::LoadingScreen);
+        ui->UpdatePanel(UIPanelType::GameHUD, GamehubScreenData { m_CurrentLevelCount, difficulty });
+    }
+}
+
+bool GameManager::KeepLevelInRange()
+{
+    if (!m_LevelManager) {
+        engine::Log::Error("GameManager: no LevelManager is configured; no level is built");
+        return false;
+    }
+    const int count = m_LevelManager->GetLevelCount();
+    if (count <= 0) {
+        engine::Log::Error("GameManager: the level catalogue is empty; no level is built");
+        return false;
+    }
+    if (m_CurrentLevel < 0 || m_CurrentLevel >= count) {
+        engine::Log::Warning("GameManager: stored level index " + std::to_string(m_CurrentLevel)
+            + " is outside the catalogue of " + std::to_string(count) + " levels; playing level 0");
+        m_CurrentLevel = 0;
+    }
+    return true;
+}
+
+void GameManager::RestartLevel()
+{
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->ShowPanel(UIPanelType::LoadingScreen);
+    }
+    engine::SceneManager& scenes = engine::Engine::Get().Scenes();
+    m_SceneReloadedSubscription
+        = scenes.OnSceneLoaded.Subscribe([this](const std::string& scene) { OnSceneReloaded(scene); });
+    scenes.LoadScene(scenes.ActiveSceneName());
+}
+
+void GameManager::LoadNextLevel()
+{
+    RestartLevel();
+}
+
+void GameManager::OnSceneReloaded(const std::string&)
+{
+    m_SceneReloadedSubscription.Dispose();
+    m_CurrentGameState = GameState::Loading;
+}
+
+void GameManager::OnSceneUnloaded(const std::string&)
+{
+    engine::Engine::Get().Service<engine::TweenManager>().KillAll(false);
+}
+
+void GameManager::OnGameBtnClicked(GameUIButtons buttons)
+{
+    if (buttons == GameUIButtons::Retry || buttons == GameUIButtons::NextLevel) {
+        RestartLevel();
+    }
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->HideCurrentPanel();
+    }
+}
+
+void GameManager::OnLevelCompleted()
+{
+    m_CurrentLevel += 1;
+    m_CurrentLevelCount += 1;
+    const int count = m_LevelManager ? m_LevelManager->GetLevelCount() : 0;
+    if (m_CurrentLevel >= count) {
+        m_CurrentLevel = 0;
+    }
+    SaveProgress();
+}
+
+void GameManager::SaveProgress()
+{
+    engine::Store& store = GetStore();
+    store.SetInt(CURRENT_LEVEL_KEY, m_CurrentLevel);
+    store.SetInt(CURRENT_LEVEL_COUNT_KEY, m_CurrentLevelCount);
+    store.Save();
+    engine::Trace::Emit("progress_saved", { { "level", m_CurrentLevel }, { "number", m_CurrentLevelCount } });
+}
+
+void GameManager::ResetProgress()
+{
+    engine::Store& store = GetStore();
+    store.DeleteKey(CURRENT_LEVEL_KEY);
+    store.DeleteKey(CURRENT_LEVEL_COUNT_KEY);
+    m_CurrentLevel = 0;
+    m_CurrentLevelCount = 1;
+    SaveProgress();
+}
+
+void GameManager::TestNextLevel()
+{
+    OnLevelCompleted();
+    RestartLevel();
+}
+
+engine::Routine GameManager::ShowGameOverScreen()
+{
+    co_await engine::Wait(1.0);
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->ShowPanel(UIPanelType::GameOver);
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The one long-lived component of the game: created with the first scene and kept across
+// scene loads, while everything else in the game scene is rebuilt by every load.
+//
+// It keeps the player's progress (the catalogue index of the level to play and the level
+// number shown) in the store, builds the current level each time the game scene has loaded,
+// and restarts or moves on by reloading the whole scene: which level is built is decided
+// only by the saved progress, which advances the moment a level is won.
+//
+// The level manager must live on this component's object or below it, so that it survives
+// the reloads with it.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/EventChannel.h"
+#include "engine/core/Notification.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "game/presentation/UITypes.h"
+
+class LevelManager;
+class OnboardingManager;
+class UIManager;
+
+class GameManager : public engine::Component {
+public:
+    enum class GameState { Loading = 0, Running = 1, Completed = 2 };
+
+    static constexpr const char* SAVE_DATA_KEY = "SAVE_DATA_KEY";
+    static constexpr const char* CURRENT_LEVEL_KEY = "CURRENT_LEVEL";
+    static constexpr const char* CURRENT_LEVEL_COUNT_KEY = "CURRENT_LEVEL_COUNT";
+
+    // The single game manager, or nullptr.
+    static GameManager* Instance() { return s_Instance.Get(); }
+
+    // The level has just been won: advance index and number (the index wraps to 0 after the
+    // last level, the number keeps growing) and save at once.
+    void OnLevelCompleted();
+    // Shows the loading panel and reloads the active scene (on a later frame).
+    void RestartLevel();
+    // OnLevelCompleted, then RestartLevel (a developer control).
+    void TestNextLevel();
+    // Forgets the progress: index 0, number 1, saved at once. Does not reload.
+    void ResetProgress();
+
+    int CurrentLevel() const { return m_CurrentLevel; }
+    int CurrentLevelCount() const { return m_CurrentLevelCount; }
+    int SavedDataID() const { return m_SavedDataID; }
+    GameState CurrentGameState() const { return m_CurrentGameState; }
+
+    // Configuration. The channels are the app's shared assets and outlive every scene.
+    void SetOnLevelReset(engine::VoidEventChannel* channel) { m_OnLevelReset = channel; }
+    void SetOnNextLevel(engine::VoidEventChannel* channel) { m_OnNextLevel = channel; }
+    void SetLevelManager(engine::Ref<LevelManager> levelManager) { m_LevelManager = std::move(levelManager); }
+    void SetSaveDataID(int id) { m_SaveDataID = id; }
+    // Editable start values; the creation step replaces them from the store.
+    void SetCurrentLevel(int level) { m_CurrentLevel = level; }
+    void SetCurrentLevelCount(int count) { m_CurrentLevelCount = count; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnGameBtnClicked(GameUIButtons buttons);
+    void OnSceneLoaded(const std::string& scene);
+    void LoadNextLevel();
+    void OnSceneReloaded(const std::string& scene);
+    void OnSceneUnloaded(const std::string& scene);
+    void SaveProgress();
+    // Waits 1 s of game time, then shows the game-over panel. Nothing starts it: the gameplay
+    // manager shows that panel after its own wait.
+    engine::Routine ShowGameOverScreen();
+
+    // Brings a stored index outside the catalogue back to 0 (the catalogue may have shrunk
+    // without a new save-data id); false when there is no level to build at all.
+    bool KeepLevelInRange();
+
+    engine::VoidEventChannel* m_OnLevelReset = nullptr;
+    engine::VoidEventChannel* m_OnNextLevel = nullptr;
+    engine::Ref<LevelManager> m_LevelManager;
+    int m_SaveDataID = 0;
+    int m_CurrentLevel = 0; // catalogue index, 0-based, wraps
+    int m_CurrentLevelCount = 1; // number shown, from 1, never wraps
+    inline static engine::Ref<GameManager> s_Instance;
+    engine::Ref<UIManager> m_UIManager;
+    engine::Ref<OnboardingManager> m_OnboardingManager;
+    GameState m_CurrentGameState = GameState::Loading;
+    int m_SavedDataID = -1;
+
+    // The scene-loaded subscription taken at creation, for the manager's whole life.
+    engine::Subscription m_SceneLoadedForGood;
+    // Reset and next-level subscriptions: taken at the first enable and kept for good.
+    engine::Subscription m_LevelResetSubscription;
+    engine::Subscription m_NextLevelSubscription;
+    engine::Subscription m_SceneUnloadedSubscription;
+    // One per load: each load brings a new UI manager.
+    engine::Subscription m_GameButtonSubscription;
+    // Held from RestartLevel until the reload it asked for has arrived.
+    engine::Subscription m_SceneReloadedSubscription;
+};

@@ -1,0 +1,1 @@
+#include "game/levels/LevelObject.h"
