@@ -201,9 +201,15 @@ public:
     {
         const long count = std::lround(static_cast<double>(std::max(0, vibrato)) * std::max(0.0f, duration));
         m_Oscillations = static_cast<float>(std::max(1L, count));
-        // The first crest comes at a quarter oscillation, where the fade has already begun:
-        // scale so that it reaches the full punch.
-        m_PeakScale = 1.0f / (1.0f - 1.0f / (4.0f * m_Oscillations));
+        // The fade has begun by the first crest: scale the swing so that the crest reaches the
+        // full punch. The crest lies within the first half oscillation.
+        float crest = 0.0f;
+        constexpr int SAMPLES = 256;
+        for (int i = 1; i < SAMPLES; ++i) {
+            const float u = static_cast<float>(i) / (2.0f * m_Oscillations * SAMPLES);
+            crest = std::max(crest, std::sin(TWO_PI * m_Oscillations * u) * (1.0f - u));
+        }
+        m_PeakScale = crest > 0.0f ? 1.0f / crest : 1.0f;
     }
 
 protected:
