@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include "GlTestScene.h"
 
@@ -32,6 +33,154 @@ TEST_F(GlScene, LookOfAFewBricks)
     const auto path = std::filesystem::path(ZEZOD_BINARY_DIR) / "gfx_look.png";
     EXPECT_TRUE(m_Renderer->Screenshot(path.string()));
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+} // namespace
+
+namespace {
+
+// The channel that is clearly the largest, or -1 when none stands out.
+int Dominant(const glm::ivec3& c)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (c[i] > c[(i + 1) % 3] + 60 && c[i] > c[(i + 2) % 3] + 60) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+TEST_F(GlScene, BrickIsDrawnInItsColourWhereTheCameraProjectsIt)
+{
+    m_Camera->backgroundTop = {0.1f, 0.1f, 0.1f, 1};
+    m_Camera->backgroundBottom = {0.1f, 0.1f, 0.1f, 1};
+    // Table: colour, its dominant channel, a place in view.
+    const struct {
+        glm::vec4 color;
+        int channel;
+        glm::vec3 position;
+    } cases[] = {
+        {{0.9f, 0.2f, 0.2f, 1}, 0, {0, 0, 0}},
+        {{0.2f, 0.8f, 0.3f, 1}, 1, {-3, 0, 1}},
+        {{0.2f, 0.4f, 0.9f, 1}, 2, {3, 0, 2}},
+    };
+    std::vector<MeshRenderer*> bricks;
+    for (const auto& c : cases) {
+        bricks.push_back(&AddBrick(2, 2, c.position, Material::Create("M", c.color)));
+    }
+    Draw();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const glm::vec3 frontCentre = cases[i].position + glm::vec3(0.0f, 0.6f, -1.0f);
+        EXPECT_EQ(Dominant(PixelAt(frontCentre)), cases[i].channel) << "brick " << i;
+    }
+    const glm::ivec3 corner = Pixel({5, 5});
+    EXPECT_NEAR(corner.r, 26, 6);
+    EXPECT_NEAR(corner.g, 26, 6);
+    EXPECT_NEAR(corner.b, 26, 6);
+
+    // A hidden brick is not drawn; the background shows through.
+    bricks[0]->gameObject().SetActive(false);
+    Draw();
+    EXPECT_EQ(Dominant(PixelAt(cases[0].position + glm::vec3(0.0f, 0.6f, -1.0f))), -1);
+}
+
+TEST_F(GlScene, TransparentBrickBlendsOverWhatIsBehind)
+{
+    m_Camera->backgroundTop = m_Camera->backgroundBottom = {0.05f, 0.05f, 0.05f, 1};
+    AddBrick(4, 1, {0, 0, 3}, Material::Create("Red", {0.9f, 0.1f, 0.1f, 1}));
+    auto glass = Material::Create("Glass", {0.1f, 0.2f, 0.95f, 0.5f});
+    glass->SetRenderMode(Material::RenderMode::Transparent);
+    AddBrick(2, 1, {0, 0, 0}, glass);
+    LookFrom({0, 0.6f, -10}, {0, 0.6f, 0});
+    Draw();
+    const glm::ivec3 through = PixelAt({0, 0.6f, -0.5f});
+    EXPECT_GT(through.r, 60) << "the red brick behind shows through";
+    EXPECT_GT(through.b, 60) << "the blue glass tints it";
+    const glm::ivec3 redOnly = PixelAt({1.6f, 0.6f, 2.5f});
+    EXPECT_EQ(Dominant(redOnly), 0);
+
+    // The same colour opaque hides the red brick completely.
+    glass->SetRenderMode(Material::RenderMode::Opaque);
+    Draw();
+    EXPECT_EQ(Dominant(PixelAt({0, 0.6f, -0.5f})), 2);
+}
+
+TEST_F(GlScene, SameMeshAndStateDrawInOneCall)
+{
+    auto shared = Material::Create("Shared", {0.9f, 0.2f, 0.2f, 1});
+    LookFrom({0, 30, -30}, {0, 0, 0});
+    std::vector<MeshRenderer*> bricks;
+    for (int i = 0; i < 100; ++i) {
+        bricks.push_back(&AddBrick(2, 2, {(i % 10) * 2.5f - 11.0f, 0, (i / 10) * 2.5f - 11.0f}, shared));
+    }
+    Draw();
+    EXPECT_EQ(m_Renderer->Stats().drawCalls, 1);
+    EXPECT_EQ(m_Renderer->Stats().visibleRenderers, 100);
+    EXPECT_EQ(m_Renderer->Stats().triangles,
+        100 * static_cast<std::int64_t>(MeshFactory::Brick(2, 2)->TriangleCount()));
+
+    // Colours that differ by override or by per-renderer copies still share the call.
+    for (int i = 0; i < 100; ++i) {
+        if (i % 2 == 0) {
+            bricks[i]->SetPropertyColor(glm::vec4(0, 0, i / 100.0f, 1));
+        } else {
+            bricks[i]->GetMaterial()->SetColor(glm::vec4(0, i / 100.0f, 0, 1));
+        }
+    }
+    Draw();
+    EXPECT_EQ(m_Renderer->Stats().drawCalls, 1);
+
+    // A second mesh and a transparent state each add one.
+    bricks[0]->SetMesh(MeshFactory::Brick(1, 1));
+    bricks[1]->SetMesh(MeshFactory::Brick(1, 1));
+    bricks[2]->GetMaterial()->SetRenderMode(Material::RenderMode::Transparent);
+    Draw();
+    EXPECT_EQ(m_Renderer->Stats().drawCalls, 3);
+}
+
+TEST_F(GlScene, BillboardsDrawAsOneBatchOverTheScene)
+{
+    m_Camera->backgroundTop = m_Camera->backgroundBottom = {0, 0, 0, 1};
+    std::vector<BillboardInstance> dots(50);
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        dots[i].position = glm::vec3(static_cast<float>(i % 5) - 2.0f, 0.6f, static_cast<float>(i / 5) * 0.1f);
+        dots[i].size = 0.8f;
+        dots[i].color = {0.1f, 1.0f, 0.1f, 1.0f};
+    }
+    m_Renderer->SubmitBillboards(dots);
+    Draw();
+    EXPECT_EQ(m_Renderer->Stats().drawCalls, 1);
+    EXPECT_EQ(Dominant(PixelAt(dots[0].position)), 1);
+    // Submissions last one frame.
+    Draw();
+    EXPECT_EQ(m_Renderer->Stats().drawCalls, 0);
+    EXPECT_EQ(Dominant(PixelAt(dots[0].position)), -1);
+}
+
+TEST_F(GlScene, OverlayRunsAfterTheSceneAndScreenshotsWritePng)
+{
+    int overlays = 0;
+    auto sub = m_Renderer->OnOverlay.Subscribe([&] { ++overlays; });
+    EXPECT_FALSE(m_Renderer->Screenshot((std::filesystem::path(ZEZOD_BINARY_DIR) / "gfx_none.png").string()));
+    Draw();
+    EXPECT_EQ(overlays, 1);
+    const auto path = std::filesystem::path(ZEZOD_BINARY_DIR) / "gfx_shot.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(m_Renderer->Screenshot(path.string()));
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_FALSE(m_Renderer->Screenshot("/nonexistent-dir/shot.png"));
+}
+
+TEST_F(GlScene, FollowsTheScreenSize)
+{
+    Screen::SetSize(300, 200);
+    Draw();
+    EXPECT_EQ(m_Width, 300);
+    EXPECT_EQ(m_Height, 200);
+    Screen::SetSize(540, 960);
 }
 
 } // namespace

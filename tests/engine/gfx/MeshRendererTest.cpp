@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/gfx/MeshFactory.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/RenderRegistry.h"
+#include "engine/gfx/Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+class Renderers : public ::testing::Test {
+protected:
+    MeshRenderer& Add(const std::string& name, MaterialPtr material = Material::Create("M", {1, 0, 0, 1}))
+    {
+        return m_Engine.GetScene().CreateObject(name).AddComponent<MeshRenderer>(MeshFactory::Brick(2, 3), material);
+    }
+    bool Listed(const MeshRenderer& r)
+    {
+        const auto& all = m_Engine.Service<RenderRegistry>().Renderers();
+        return std::find(all.begin(), all.end(), &r) != all.end();
+    }
+    Engine m_Engine;
+};
+
+TEST_F(Renderers, GetMaterialGivesEachRendererItsOwnCopyOnce)
+{
+    auto shared = Material::Create("Shared", {0, 1, 0, 1});
+    MeshRenderer& a = Add("A", shared);
+    MeshRenderer& b = Add("B", shared);
+    MaterialPtr own = a.GetMaterial();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(a.GetMaterial(), own);
+    EXPECT_EQ(a.SharedMaterial(), own);
+    own->SetColor({0, 0, 1, 1});
+    EXPECT_EQ(shared->Color(), glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(b.SharedMaterial(), shared);
+    EXPECT_EQ(a.GetMaterial(3), nullptr);
+    // Assigning shared materials again drops the copy; the next access copies anew.
+    a.SetSharedMaterials({shared});
+    EXPECT_NE(a.GetMaterial(), shared);
+}
+
+TEST_F(Renderers, EffectiveColourLayersSlotOverRendererOverMaterial)
+{
+    MeshRenderer& r = Add("R");
+    r.SetSharedMaterials({Material::Create("S0", {1, 0, 0, 1}), Material::Create("S1", {0, 1, 0, 1})});
+    EXPECT_EQ(r.GetEffectiveColor(1), glm::vec4(0, 1, 0, 1));
+    r.SetPropertyColor(glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(r.GetEffectiveColor(0), glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(r.GetEffectiveColor(1), glm::vec4(0, 0, 1, 1));
+    r.SetPropertyColor(1, glm::vec4(1, 1, 0, 1));
+    EXPECT_EQ(r.GetEffectiveColor(1), glm::vec4(1, 1, 0, 1));
+    EXPECT_EQ(r.GetEffectiveColor(0), glm::vec4(0, 0, 1, 1));
+    MaterialPropertyBlock block;
+    r.GetPropertyBlock(block, 1);
+    EXPECT_EQ(block.GetColor("_Color"), glm::vec4(1, 1, 0, 1));
+    EXPECT_TRUE(r.HasPropertyOverride());
+    r.ClearPropertyOverrides();
+    EXPECT_FALSE(r.HasPropertyOverride());
+    EXPECT_EQ(r.GetEffectiveColor(0), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(r.GetEffectiveColor(7), glm::vec4(1.0f)); // no such slot
+}
+
+TEST_F(Renderers, RegistryListsExactlyTheActiveEnabledRenderers)
+{
+    MeshRenderer& a = Add("A");
+    MeshRenderer& b = Add("B");
+    MeshRenderer& c = Add("C");
+    EXPECT_TRUE(Listed(a) && Listed(b) && Listed(c));
+    a.SetEnabled(false);
+    b.gameObject().SetActive(false);
+    EXPECT_FALSE(Listed(a));
+    EXPECT_FALSE(Listed(b));
+    EXPECT_TRUE(Listed(c));
+    EXPECT_FALSE(b.IsVisible());
+    b.gameObject().SetActive(true);
+    a.SetEnabled(true);
+    EXPECT_TRUE(Listed(a) && Listed(b));
+    Destroy(c.gameObject());
+    m_Engine.Step(1.0 / 60.0);
+    EXPECT_EQ(m_Engine.Service<RenderRegistry>().Renderers().size(), 2u);
+    // A parent switched off hides its children's renderers.
+    b.transform().SetParent(&a.transform());
+    a.gameObject().SetActive(false);
+    EXPECT_TRUE(m_Engine.Service<RenderRegistry>().Renderers().empty());
+}
+
+TEST_F(Renderers, WorldBoundsFollowTheTransform)
+{
+    MeshRenderer& r = Add("R");
+    r.transform().SetPosition({10, 1.2f, 0});
+    r.transform().SetLocalEulerAngles({0, 90, 0});
+    const Bounds b = r.WorldBounds();
+    EXPECT_NEAR(b.center.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(b.min().y, 1.2f, 1e-4f);
+    EXPECT_NEAR(b.extents.x, 1.5f, 1e-4f); // the 2 x 3 footprint turned a quarter
+    EXPECT_NEAR(b.extents.z, 1.0f, 1e-4f);
+    r.SetMesh(nullptr);
+    EXPECT_EQ(r.WorldBounds().extents, glm::vec3(0.0f));
+    EXPECT_NEAR(r.WorldBounds().center.x, 10.0f, 1e-4f);
+}
+
+TEST(Materials, PropertiesStateAndCopies)
+{
+    auto m = Material::Create("Base", {0.5f, 0.5f, 0.5f, 1});
+    EXPECT_EQ(Material::PropertyToID("_BaseColor"), Material::PropertyToID("_Color"));
+    EXPECT_EQ(Material::PropertyToID("_Glossiness"), Material::PropertyToID("_Glossiness"));
+    m->SetColor("_BaseColor", {1, 0, 0, 1});
+    EXPECT_EQ(m->Color(), glm::vec4(1, 0, 0, 1));
+    EXPECT_FALSE(m->HasProperty("_Mode"));
+    m->SetInt("_SrcBlend", 5);
+    EXPECT_FLOAT_EQ(m->GetFloat("_SrcBlend"), 5.0f);
+    EXPECT_EQ(m->GetInt("_Missing"), 0);
+    EXPECT_EQ(m->RenderQueue(), Material::QUEUE_OPAQUE);
+    m->SetRenderMode(Material::RenderMode::Transparent);
+    EXPECT_TRUE(m->IsTransparent());
+    EXPECT_FALSE(m->DepthWrite());
+    EXPECT_EQ(m->RenderQueue(), Material::QUEUE_TRANSPARENT);
+    m->EnableKeyword("_ALPHABLEND_ON");
+    m->SetOverrideTag("RenderType", "Transparent");
+
+    auto copy = m->Clone();
+    EXPECT_TRUE(copy->IsKeywordEnabled("_ALPHABLEND_ON"));
+    EXPECT_EQ(copy->GetTag("RenderType"), "Transparent");
+    EXPECT_EQ(copy->GetInt("_SrcBlend"), 5);
+    copy->SetColor({0, 1, 0, 1});
+    EXPECT_EQ(m->Color(), glm::vec4(1, 0, 0, 1));
+
+    auto other = Material::Create("Other", {0, 0, 1, 1}, Material::ShadingKind::Unlit);
+    other->CopyPropertiesFrom(*m);
+    EXPECT_EQ(other->Name(), "Other");
+    EXPECT_EQ(other->Color(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(other->Shading(), Material::ShadingKind::Lit);
+    // A queue in the transparent range counts as transparent whatever the mode says.
+    auto queued = Material::Create("Q");
+    queued->SetRenderQueue(3000);
+    EXPECT_TRUE(queued->IsTransparent());
+}
+
+TEST(NullRenderer, AcceptsEverythingAndDrawsNothing)
+{
+    Engine engine;
+    Renderer& r = engine.Service<Renderer>();
+    EXPECT_FALSE(r.IsDrawing());
+    BillboardInstance b[3];
+    r.SubmitBillboards(b);
+    engine.Step(1.0 / 60.0);
+    EXPECT_EQ(r.Stats().drawCalls, 0);
+    std::vector<std::uint8_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_FALSE(r.ReadPixels(pixels, w, h));
+    EXPECT_FALSE(r.Screenshot("/nonexistent/shot.png"));
+}
+
+} // namespace
