@@ -180,9 +180,13 @@ void Scene::Destroy(GameObject& object, double delaySeconds)
 
 void Scene::Destroy(Component& component)
 {
-    if (!component.m_Destroyed) {
-        m_PendingComponentDestroy.push_back(&component);
+    // A component whose object is on its way out goes with the object; a queued one is queued once.
+    if (component.m_Destroyed || component.m_Owner->m_PendingDestroy ||
+        std::find(m_PendingComponentDestroy.begin(), m_PendingComponentDestroy.end(), &component) !=
+            m_PendingComponentDestroy.end()) {
+        return;
     }
+    m_PendingComponentDestroy.push_back(&component);
 }
 
 void Scene::MarkDestroy(GameObject& o)
@@ -215,67 +219,81 @@ void Scene::FlushDestroyed()
         }
     }
 
-    while (!m_PendingComponentDestroy.empty()) {
-        std::vector<Component*> comps;
-        comps.swap(m_PendingComponentDestroy);
-        for (Component* c : comps) {
-            if (c->m_Destroyed) {
-                continue;
+    // Components destroyed on their own are freed when the flush ends: a destroy handler may queue
+    // one again while it is being destroyed, and the queue must still be able to look at it.
+    std::vector<std::unique_ptr<Component>> released;
+    // Destroy handlers may destroy more objects and components: loop until nothing is pending.
+    while (!m_PendingComponentDestroy.empty() || !m_PendingDestroy.empty()) {
+        while (!m_PendingComponentDestroy.empty()) {
+            std::vector<Component*> comps;
+            comps.swap(m_PendingComponentDestroy);
+            for (Component* c : comps) {
+                if (c->m_Destroyed) {
+                    continue;
+                }
+                DeactivateComponent(*c);
+                if (c->m_Awoken) {
+                    Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                }
+                c->m_Destroyed = true;
+                m_Components[c->m_Slot] = nullptr;
+                m_ComponentsHaveHoles = true;
+                std::erase(m_PendingStart, c);
+                auto& list = c->m_Owner->m_Components;
+                auto it = std::find_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+                if (it != list.end()) {
+                    released.push_back(std::move(*it));
+                    list.erase(it);
+                }
             }
-            DeactivateComponent(*c);
-            if (c->m_Awoken) {
-                Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
-            }
-            c->m_Destroyed = true;
-            m_Components[c->m_Slot] = nullptr;
-            m_ComponentsHaveHoles = true;
-            auto& list = c->m_Owner->m_Components;
-            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-    }
 
-    // Destroy handlers may destroy more objects: loop until nothing is pending.
-    while (!m_PendingDestroy.empty()) {
-        std::vector<GameObject*> roots;
-        roots.swap(m_PendingDestroy);
-        std::vector<GameObject*> doomed;
-        for (GameObject* r : roots) {
-            MarkDestroy(*r);
-        }
-        for (auto& o : m_Objects) {
-            if (o->m_PendingDestroy) {
-                doomed.push_back(o.get());
+        while (!m_PendingDestroy.empty()) {
+            std::vector<GameObject*> roots;
+            roots.swap(m_PendingDestroy);
+            std::vector<GameObject*> doomed;
+            for (GameObject* r : roots) {
+                MarkDestroy(*r);
             }
-        }
-        for (GameObject* o : doomed) {
-            for (auto& c : o->m_Components) {
-                if (!c->m_Destroyed) {
-                    DeactivateComponent(*c);
+            for (auto& o : m_Objects) {
+                if (o->m_PendingDestroy) {
+                    doomed.push_back(o.get());
                 }
             }
-        }
-        for (GameObject* o : doomed) {
-            for (auto& c : o->m_Components) {
-                if (!c->m_Destroyed) {
-                    if (c->m_Awoken) {
-                        Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            for (GameObject* o : doomed) {
+                for (auto& c : o->m_Components) {
+                    if (!c->m_Destroyed) {
+                        DeactivateComponent(*c);
                     }
-                    c->m_Destroyed = true;
-                    m_Components[c->m_Slot] = nullptr;
-                    m_ComponentsHaveHoles = true;
                 }
             }
-        }
-        // Unlink from surviving parents, then free.
-        for (GameObject* o : doomed) {
-            Transform* parent = o->transform().Parent();
-            if (parent && !parent->gameObject().m_PendingDestroy) {
-                parent->DetachChild(&o->transform());
-                o->transform().m_Parent = nullptr;
+            for (GameObject* o : doomed) {
+                for (auto& c : o->m_Components) {
+                    if (!c->m_Destroyed) {
+                        if (c->m_Awoken) {
+                            Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                        }
+                        c->m_Destroyed = true;
+                        m_Components[c->m_Slot] = nullptr;
+                        m_ComponentsHaveHoles = true;
+                    }
+                }
             }
+            // Unlink from parents outside this round (they may be queued for the next), then free.
+            std::vector<GameObject*> round = doomed;
+            std::sort(round.begin(), round.end());
+            auto inRound = [&](const GameObject* o) { return std::binary_search(round.begin(), round.end(), o); };
+            for (GameObject* o : doomed) {
+                Transform* parent = o->transform().Parent();
+                if (parent && !inRound(&parent->gameObject())) {
+                    parent->DetachChild(&o->transform());
+                    o->transform().m_Parent = nullptr;
+                }
+            }
+            std::erase_if(m_PendingStart, [](Component* c) { return c->m_Destroyed; });
+            std::erase_if(m_PendingComponentDestroy, [](Component* c) { return c->m_Owner->m_PendingDestroy; });
+            std::erase_if(m_Objects, [&](const std::unique_ptr<GameObject>& o) { return inRound(o.get()); });
         }
-        std::erase_if(m_PendingStart, [](Component* c) { return c->m_Destroyed; });
-        std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& o) { return o->m_PendingDestroy; });
     }
 
     if (m_ComponentsHaveHoles) {
