@@ -19,8 +19,8 @@ constexpr double END_TOLERANCE = 1e-6;
 
 Tween::Tween(TweenManager& manager, float duration)
     : m_Manager(&manager)
-    , m_Life(std::make_shared<char>(0))
     , m_Duration(std::max(0.0f, duration))
+    , m_Life(std::make_shared<char>(0))
 {
 }
 

@@ -139,32 +139,33 @@ private:
     Tween& Root();
     bool CheckNotStarted(const char* what) const;
 
+    // Fields read by every step come first, so that a step touches as few cache lines as it can.
     TweenManager* m_Manager;
     Sequence* m_Parent = nullptr;
-    std::shared_ptr<const void> m_Life;
-    LifeWatch m_TargetWatch;
-    std::uint64_t m_TargetId = 0;
-    std::string m_StringId;
-    Callback m_OnStart;
-    Callback m_OnUpdate;
-    Callback m_OnComplete;
-    Callback m_OnKill;
-    double m_Time = 0.0; // seconds since creation of the run, delay included
-    std::size_t m_Slot = 0; // index in the manager's list (top-level tweens)
+    double m_Time = 0.0;    // seconds since the run began, delay included
     float m_Duration;       // seconds of one loop
     float m_Delay = 0.0f;
     int m_Loops = 1;
-    int m_IntId = 0;
     LoopType m_LoopType = LoopType::Restart;
     Ease m_Ease = Ease::Unset;
     Ease m_ResolvedEase = Ease::Linear;
     bool m_Relative = false;
     bool m_HasIntId = false;
-    bool m_Begun = false;     // start values captured
+    bool m_Begun = false; // start values captured
     bool m_StartCalled = false;
     bool m_Completed = false;
     bool m_Playing = true;
     bool m_Dead = false;
+    LifeWatch m_TargetWatch;
+    Callback m_OnUpdate;
+    std::shared_ptr<const void> m_Life;
+    std::uint64_t m_TargetId = 0;
+    std::size_t m_Slot = 0; // index in the manager's list (top-level tweens)
+    int m_IntId = 0;
+    std::string m_StringId;
+    Callback m_OnStart;
+    Callback m_OnComplete;
+    Callback m_OnKill;
 };
 
 // A weak handle: empty once its tween has been killed or has completed.

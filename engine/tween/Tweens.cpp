@@ -160,6 +160,11 @@ public:
     RotateByTween(TweenManager& m, Transform& t, const glm::vec3& degrees, Space space, float duration)
         : Tween(m, duration), m_Transform(&t), m_Degrees(degrees), m_Space(space)
     {
+        // A turn about one axis (the usual case) needs one sine and cosine instead of three.
+        const int axes = (degrees.x != 0.0f) + (degrees.y != 0.0f) + (degrees.z != 0.0f);
+        if (axes == 1) {
+            m_SingleAxis = degrees.x != 0.0f ? 0 : (degrees.y != 0.0f ? 1 : 2);
+        }
     }
 
 protected:
@@ -170,7 +175,14 @@ protected:
     void ApplyAt(int loop, double cycleTime) override
     {
         const float p = Progress(loop, cycleTime) + Increments(*this, loop);
-        const glm::quat turn = FromEuler(m_Degrees * p);
+        glm::quat turn;
+        if (m_SingleAxis >= 0) {
+            glm::vec3 axis(0.0f);
+            axis[m_SingleAxis] = 1.0f;
+            turn = glm::angleAxis(glm::radians(m_Degrees[m_SingleAxis] * p), axis);
+        } else {
+            turn = FromEuler(m_Degrees * p);
+        }
         if (m_Space == Space::World) {
             m_Transform->SetRotation(turn * m_Start);
         } else {
@@ -183,6 +195,7 @@ private:
     glm::vec3 m_Degrees;
     glm::quat m_Start{1.0f, 0.0f, 0.0f, 0.0f};
     Space m_Space;
+    int m_SingleAxis = -1;
 };
 
 enum class PunchProperty { LocalPosition, LocalScale, LocalRotation };
