@@ -12,13 +12,16 @@ namespace engine {
 
 namespace {
 
-std::atomic<std::uint64_t> g_NextClipId{1};
+std::atomic<std::uint64_t> g_NextClipId { 1 };
 
 std::uint32_t ReadU32(const unsigned char* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
-std::uint16_t ReadU16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
+std::uint16_t ReadU16(const unsigned char* p)
+{
+    return std::uint16_t(p[0] | p[1] << 8);
+}
 
 struct WavError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -72,8 +75,8 @@ std::shared_ptr<AudioClip> ParseWav(const std::vector<unsigned char>& bytes, std
                 throw WavError("data chunk before the format chunk");
             }
             if (size > available) {
-                throw WavError("truncated: the data chunk declares " + std::to_string(size) + " bytes, " +
-                               std::to_string(available) + " are present");
+                throw WavError("truncated: the data chunk declares " + std::to_string(size) + " bytes, "
+                    + std::to_string(available) + " are present");
             }
             const std::size_t frameBytes = 2u * static_cast<std::size_t>(channels);
             if (size % frameBytes != 0) {
@@ -100,8 +103,7 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
     , m_Frequency(frequency)
     , m_Samples(std::move(samples))
     , m_Id(g_NextClipId++)
-{
-}
+{ }
 
 float AudioClip::Length() const
 {
@@ -124,12 +126,13 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path)
     }
 }
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
-                                             std::vector<std::int16_t> samples)
+std::shared_ptr<AudioClip> AudioClip::Create(
+    std::string name, int channels, int frequency, std::vector<std::int16_t> samples)
 {
-    if ((channels != 1 && channels != 2) || frequency <= 0 || samples.size() % static_cast<std::size_t>(channels) != 0) {
-        Log::Error("Audio clip '" + name + "' cannot be made: " + std::to_string(channels) + " channels, " +
-                   std::to_string(frequency) + " Hz, " + std::to_string(samples.size()) + " samples");
+    if ((channels != 1 && channels != 2) || frequency <= 0
+        || samples.size() % static_cast<std::size_t>(channels) != 0) {
+        Log::Error("Audio clip '" + name + "' cannot be made: " + std::to_string(channels) + " channels, "
+            + std::to_string(frequency) + " Hz, " + std::to_string(samples.size()) + " samples");
         return nullptr;
     }
     return std::make_shared<AudioClip>(std::move(name), channels, frequency, std::move(samples));

@@ -21,8 +21,8 @@ public:
     // A clip from samples made in code (tests, generated tones). samples are interleaved, so
     // their count must be a multiple of channels; channels is 1 or 2, frequency > 0. Bad
     // arguments return nullptr with an error in the log.
-    static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency,
-                                             std::vector<std::int16_t> samples);
+    static std::shared_ptr<AudioClip> Create(
+        std::string name, int channels, int frequency, std::vector<std::int16_t> samples);
 
     const std::string& Name() const { return m_Name; }
     int Channels() const { return m_Channels; }

@@ -16,7 +16,7 @@ namespace engine {
 
 namespace {
 
-std::atomic<bool> g_UseNull{false};
+std::atomic<bool> g_UseNull { false };
 
 bool EnvironmentAsksForNull()
 {
@@ -24,21 +24,33 @@ bool EnvironmentAsksForNull()
     return v && std::strcmp(v, "null") == 0;
 }
 
-ALCdevice* AsDevice(void* p) { return static_cast<ALCdevice*>(p); }
-ALCcontext* AsContext(void* p) { return static_cast<ALCcontext*>(p); }
+ALCdevice* AsDevice(void* p)
+{
+    return static_cast<ALCdevice*>(p);
+}
+ALCcontext* AsContext(void* p)
+{
+    return static_cast<ALCcontext*>(p);
+}
 
 } // namespace
 
-void AudioDevice::UseNullDevice(bool useNull) { g_UseNull = useNull; }
+void AudioDevice::UseNullDevice(bool useNull)
+{
+    g_UseNull = useNull;
+}
 
-bool AudioDevice::NullDeviceRequested() { return g_UseNull || EnvironmentAsksForNull(); }
+bool AudioDevice::NullDeviceRequested()
+{
+    return g_UseNull || EnvironmentAsksForNull();
+}
 
 AudioDevice::AudioDevice(Engine& engine)
     : AudioDevice(engine, NullDeviceRequested() ? Backend::Null : Backend::OpenAL)
-{
-}
+{ }
 
-AudioDevice::AudioDevice(Engine& engine, Backend wanted) : m_Engine(engine)
+AudioDevice::AudioDevice(Engine& engine, Backend wanted)
+    : m_Engine(engine)
 {
     if (wanted == Backend::OpenAL && !OpenOpenAL()) {
         Log::Warning("Audio: no output device could be opened; sound is off (null device)");
@@ -174,14 +186,14 @@ unsigned AudioDevice::BufferFor(const std::shared_ptr<AudioClip>& clip)
     alGenBuffers(1, &buffer);
     const ALenum format = clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     const auto& samples = clip->Samples();
-    alBufferData(buffer, format, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)),
-                 clip->Frequency());
+    alBufferData(
+        buffer, format, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip->Frequency());
     if (alGetError() != AL_NO_ERROR) {
         Log::Error("Audio clip '" + clip->Name() + "' could not be handed to the device");
         alDeleteBuffers(1, &buffer);
         return 0;
     }
-    m_Buffers[clip->Id()] = CachedBuffer{clip, buffer};
+    m_Buffers[clip->Id()] = CachedBuffer { clip, buffer };
     return buffer;
 }
 
@@ -263,7 +275,10 @@ void AudioDevice::Register(AudioSource& source)
     }
 }
 
-void AudioDevice::Unregister(AudioSource& source) { std::erase(m_Sources, &source); }
+void AudioDevice::Unregister(AudioSource& source)
+{
+    std::erase(m_Sources, &source);
+}
 
 void AudioDevice::StepSources()
 {

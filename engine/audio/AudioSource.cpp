@@ -16,7 +16,10 @@ namespace {
 constexpr double END_EPSILON = 1e-6;
 } // namespace
 
-AudioSource::~AudioSource() { Detach(); }
+AudioSource::~AudioSource()
+{
+    Detach();
+}
 
 void AudioSource::Attach()
 {
@@ -46,9 +49,15 @@ void AudioSource::OnEnable()
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable()
+{
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Detach(); }
+void AudioSource::OnDestroy()
+{
+    Detach();
+}
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip)
 {
@@ -71,7 +80,10 @@ void AudioSource::SetPitch(float pitch)
     PushParameters();
 }
 
-float AudioSource::EffectivePitch() const { return std::clamp(std::fabs(m_Pitch), MIN_PITCH, MAX_PITCH); }
+float AudioSource::EffectivePitch() const
+{
+    return std::clamp(std::fabs(m_Pitch), MIN_PITCH, MAX_PITCH);
+}
 
 void AudioSource::SetLoop(bool loop)
 {
@@ -130,7 +142,10 @@ float AudioSource::Time() const
     return static_cast<float>(m_Position);
 }
 
-float AudioSource::PlaybackDuration() const { return m_Clip ? m_Clip->Length() / EffectivePitch() : 0.0f; }
+float AudioSource::PlaybackDuration() const
+{
+    return m_Clip ? m_Clip->Length() / EffectivePitch() : 0.0f;
+}
 
 void AudioSource::Step(double now)
 {

@@ -74,8 +74,8 @@ private:
     bool m_Loop = false;
     bool m_PlayOnAwake = false;
     bool m_Playing = false;
-    double m_Position = 0.0;   // clip seconds, kept on every device
-    double m_LastStep = 0.0;   // unscaled engine time of the last position update
+    double m_Position = 0.0; // clip seconds, kept on every device
+    double m_LastStep = 0.0; // unscaled engine time of the last position update
     AudioDevice* m_Device = nullptr; // from the first enable on; services outlive the scene
     unsigned m_Voice = 0;
 };

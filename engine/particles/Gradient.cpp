@@ -8,8 +8,7 @@ namespace {
 
 // Keys are read in the order given; a key whose time lies before its predecessor's is
 // treated as at that time (a gradient editor keeps them sorted anyway).
-template <class Key, class Value, class Get>
-Value Sample(const std::vector<Key>& keys, float t, Value none, Get get)
+template <class Key, class Value, class Get> Value Sample(const std::vector<Key>& keys, float t, Value none, Get get)
 {
     if (keys.empty()) {
         return none;
@@ -34,8 +33,8 @@ Value Sample(const std::vector<Key>& keys, float t, Value none, Get get)
 Gradient Gradient::Between(const glm::vec4& from, const glm::vec4& to)
 {
     Gradient g;
-    g.colorKeys = {{glm::vec3(from), 0.0f}, {glm::vec3(to), 1.0f}};
-    g.alphaKeys = {{from.a, 0.0f}, {to.a, 1.0f}};
+    g.colorKeys = { { glm::vec3(from), 0.0f }, { glm::vec3(to), 1.0f } };
+    g.alphaKeys = { { from.a, 0.0f }, { to.a, 1.0f } };
     return g;
 }
 

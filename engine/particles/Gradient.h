@@ -22,7 +22,7 @@ namespace engine {
 
 struct Gradient {
     struct ColorKey {
-        glm::vec3 color{1.0f};
+        glm::vec3 color { 1.0f };
         float time = 0.0f;
     };
     struct AlphaKey {
@@ -41,15 +41,17 @@ struct MinMaxGradient {
     enum class Mode { Color, Gradient, TwoColors, TwoGradients, RandomColor };
 
     Mode mode = Mode::Color;
-    glm::vec4 color{1.0f};
-    glm::vec4 colorMin{1.0f};
-    glm::vec4 colorMax{1.0f};
+    glm::vec4 color { 1.0f };
+    glm::vec4 colorMin { 1.0f };
+    glm::vec4 colorMax { 1.0f };
     engine::Gradient gradient;
     engine::Gradient gradientMin;
     engine::Gradient gradientMax;
 
     MinMaxGradient() = default;
-    MinMaxGradient(const glm::vec4& c) : color(c) {}
+    MinMaxGradient(const glm::vec4& c)
+        : color(c)
+    { }
     static MinMaxGradient TwoColors(const glm::vec4& min, const glm::vec4& max);
     static MinMaxGradient FromGradient(const engine::Gradient& g);
     static MinMaxGradient TwoGradients(const engine::Gradient& min, const engine::Gradient& max);

@@ -12,9 +12,15 @@ float MinMaxCurve::Evaluate(float random01) const
     return constantMin + (constantMax - constantMin) * std::clamp(random01, 0.0f, 1.0f);
 }
 
-float MinMaxCurve::Max() const { return mode == Mode::Constant ? constant : std::max(constantMin, constantMax); }
+float MinMaxCurve::Max() const
+{
+    return mode == Mode::Constant ? constant : std::max(constantMin, constantMax);
+}
 
-float MinMaxCurve::Min() const { return mode == Mode::Constant ? constant : std::min(constantMin, constantMax); }
+float MinMaxCurve::Min() const
+{
+    return mode == Mode::Constant ? constant : std::min(constantMin, constantMax);
+}
 
 float AnimationCurve::Evaluate(float t) const
 {

@@ -15,8 +15,14 @@ struct MinMaxCurve {
     float constantMax = 0.0f;
 
     MinMaxCurve() = default;
-    MinMaxCurve(float value) : constant(value) {}
-    MinMaxCurve(float min, float max) : mode(Mode::TwoConstants), constantMin(min), constantMax(max) {}
+    MinMaxCurve(float value)
+        : constant(value)
+    { }
+    MinMaxCurve(float min, float max)
+        : mode(Mode::TwoConstants)
+        , constantMin(min)
+        , constantMax(max)
+    { }
 
     // random01 in [0, 1] picks between the two constants (ignored for Constant).
     float Evaluate(float random01) const;
@@ -34,7 +40,7 @@ struct AnimationCurve {
     };
     std::vector<Key> keys;
 
-    static AnimationCurve Linear(float from, float to) { return {{{0.0f, from}, {1.0f, to}}}; }
+    static AnimationCurve Linear(float from, float to) { return { { { 0.0f, from }, { 1.0f, to } } }; }
     float Evaluate(float t) const;
 };
 

@@ -19,7 +19,9 @@ constexpr float GRAVITY = 9.81f;
 constexpr float SIMULATE_STEP = 1.0f / 60.0f;
 } // namespace
 
-ParticleSystem::ParticleSystem() : m_Random(static_cast<std::uint32_t>(Random::Generator()())) {}
+ParticleSystem::ParticleSystem()
+    : m_Random(static_cast<std::uint32_t>(Random::Generator()()))
+{ }
 
 ParticleSystem::~ParticleSystem()
 {
@@ -30,7 +32,8 @@ ParticleSystem::~ParticleSystem()
     }
 }
 
-void ParticleSystem::Awake() {}
+void ParticleSystem::Awake()
+{ }
 
 void ParticleSystem::OnEnable()
 {
@@ -52,7 +55,7 @@ void ParticleSystem::OnDisable()
 std::vector<ParticleSystem*> ParticleSystem::Tree(bool withChildren) const
 {
     if (!withChildren) {
-        return {const_cast<ParticleSystem*>(this)};
+        return { const_cast<ParticleSystem*>(this) };
     }
     return gameObject().GetComponentsInChildren<ParticleSystem>(true);
 }
@@ -106,7 +109,10 @@ bool ParticleSystem::IsAlive(bool withChildren) const
     return false;
 }
 
-float ParticleSystem::LongestLifetime() const { return main.duration + main.startLifetime.Max(); }
+float ParticleSystem::LongestLifetime() const
+{
+    return main.duration + main.startLifetime.Max();
+}
 
 float ParticleSystem::LongestLifetime(const GameObject& root)
 {
@@ -117,14 +123,17 @@ float ParticleSystem::LongestLifetime(const GameObject& root)
     return longest;
 }
 
-float ParticleSystem::Random01() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(m_Random); }
+float ParticleSystem::Random01()
+{
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(m_Random);
+}
 
 glm::vec3 ParticleSystem::RandomUnitVector()
 {
     const float z = 2.0f * Random01() - 1.0f;
     const float phi = glm::two_pi<float>() * Random01();
     const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    return {r * std::cos(phi), z, r * std::sin(phi)};
+    return { r * std::cos(phi), z, r * std::sin(phi) };
 }
 
 void ParticleSystem::Step(float dt)
@@ -241,7 +250,7 @@ void ParticleSystem::Emit(int count, float normalizedTime)
                 position = glm::vec3(around.x, 0.0f, around.y) * (rho * shape.radius);
                 // Directions fan out with the distance from the axis, up to the cone's angle.
                 const float theta = glm::radians(std::clamp(shape.angle, 0.0f, 90.0f)) * rho;
-                direction = {std::sin(theta) * around.x, std::cos(theta), std::sin(theta) * around.y};
+                direction = { std::sin(theta) * around.x, std::cos(theta), std::sin(theta) * around.y };
                 break;
             }
             case ShapeModule::Shape::Box:

@@ -35,30 +35,30 @@ class GameObject;
 enum class SimulationSpace { Local, World };
 
 struct MainModule {
-    float duration = 1.0f;           // seconds of one cycle (> 0)
+    float duration = 1.0f; // seconds of one cycle (> 0)
     bool loop = false;
-    MinMaxCurve startLifetime{1.0f}; // seconds
-    MinMaxCurve startSpeed{1.0f};    // units per second, along the shape's direction
-    MinMaxCurve startSize{0.1f};     // quad edge in world units
-    MinMaxCurve startRotation{0.0f}; // degrees about the view axis
+    MinMaxCurve startLifetime { 1.0f }; // seconds
+    MinMaxCurve startSpeed { 1.0f }; // units per second, along the shape's direction
+    MinMaxCurve startSize { 0.1f }; // quad edge in world units
+    MinMaxCurve startRotation { 0.0f }; // degrees about the view axis
     MinMaxGradient startColor;
-    float gravityModifier = 0.0f;    // times 9.81 units/s² downwards (world -y)
-    float drag = 0.0f;               // velocity lost per second, as a fraction (0 … )
-    int maxParticles = 1000;         // emission beyond this many live particles is dropped
-    bool playOnAwake = true;         // Play() when enabled
+    float gravityModifier = 0.0f; // times 9.81 units/s² downwards (world -y)
+    float drag = 0.0f; // velocity lost per second, as a fraction (0 … )
+    int maxParticles = 1000; // emission beyond this many live particles is dropped
+    bool playOnAwake = true; // Play() when enabled
     SimulationSpace simulationSpace = SimulationSpace::Local;
 };
 
 struct Burst {
-    float time = 0.0f;          // seconds into the cycle
-    MinMaxCurve count{10.0f};   // particles per firing, rounded to the nearest integer
-    int cycles = 1;             // firings per cycle; 0: repeat until the cycle ends
-    float interval = 0.0f;      // seconds between firings (> 0 when cycles != 1)
+    float time = 0.0f; // seconds into the cycle
+    MinMaxCurve count { 10.0f }; // particles per firing, rounded to the nearest integer
+    int cycles = 1; // firings per cycle; 0: repeat until the cycle ends
+    float interval = 0.0f; // seconds between firings (> 0 when cycles != 1)
 };
 
 struct EmissionModule {
     bool enabled = true;
-    float rateOverTime = 0.0f;  // particles per second
+    float rateOverTime = 0.0f; // particles per second
     std::vector<Burst> bursts;
 };
 
@@ -66,36 +66,36 @@ struct ShapeModule {
     enum class Shape { Sphere, Hemisphere, Cone, Box };
     bool enabled = true;
     Shape shape = Shape::Cone;
-    float radius = 0.5f;          // sphere, hemisphere, cone base
+    float radius = 0.5f; // sphere, hemisphere, cone base
     float radiusThickness = 1.0f; // 1: from the whole volume, 0: from the surface only
-    float angle = 25.0f;          // cone half-angle in degrees
-    glm::vec3 boxSize{1.0f};      // box edges; box particles fly along +y
+    float angle = 25.0f; // cone half-angle in degrees
+    glm::vec3 boxSize { 1.0f }; // box edges; box particles fly along +y
 };
 
 struct SizeOverLifetimeModule {
     bool enabled = false;
-    AnimationCurve size;          // multiplier over normalized age
+    AnimationCurve size; // multiplier over normalized age
 };
 
 struct ColorOverLifetimeModule {
     bool enabled = false;
-    Gradient color;               // multiplies the start colour over normalized age
+    Gradient color; // multiplies the start colour over normalized age
 };
 
 struct RotationOverLifetimeModule {
     bool enabled = false;
-    MinMaxCurve angularVelocity{0.0f}; // degrees per second, picked per particle
+    MinMaxCurve angularVelocity { 0.0f }; // degrees per second, picked per particle
 };
 
 struct Particle {
-    glm::vec3 position{0.0f}; // in the simulation space
-    glm::vec3 velocity{0.0f};
-    glm::vec4 startColor{1.0f};
+    glm::vec3 position { 0.0f }; // in the simulation space
+    glm::vec3 velocity { 0.0f };
+    glm::vec4 startColor { 1.0f };
     float startSize = 1.0f;
-    float rotation = 0.0f;        // degrees
+    float rotation = 0.0f; // degrees
     float angularVelocity = 0.0f; // degrees per second
-    float age = 0.0f;             // seconds
-    float lifetime = 1.0f;        // seconds
+    float age = 0.0f; // seconds
+    float lifetime = 1.0f; // seconds
 };
 
 class ParticleSystem : public Component {

@@ -19,10 +19,15 @@ namespace {
 using nlohmann::json;
 
 struct FieldError : std::runtime_error {
-    FieldError(const std::string& field, const std::string& what) : std::runtime_error(field + ": " + what) {}
+    FieldError(const std::string& field, const std::string& what)
+        : std::runtime_error(field + ": " + what)
+    { }
 };
 
-std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+std::string Join(const std::string& path, const std::string& key)
+{
+    return path.empty() ? key : path + "." + key;
+}
 
 void RequireObject(const json& j, const std::string& path, std::initializer_list<const char*> allowed)
 {
@@ -86,7 +91,7 @@ glm::vec3 Vec3(const json& j, const std::string& path)
     if (!j.is_array() || j.size() != 3) {
         throw FieldError(path, "expected [x, y, z]");
     }
-    return {Number(j[0], path + "[0]"), Number(j[1], path + "[1]"), Number(j[2], path + "[2]")};
+    return { Number(j[0], path + "[0]"), Number(j[1], path + "[1]"), Number(j[2], path + "[2]") };
 }
 
 glm::vec4 Color(const json& j, const std::string& path)
@@ -135,7 +140,7 @@ float KeyTime(const json& j, const std::string& path)
 
 Gradient ReadGradient(const json& j, const std::string& path)
 {
-    RequireObject(j, path, {"colorKeys", "alphaKeys"});
+    RequireObject(j, path, { "colorKeys", "alphaKeys" });
     Gradient g;
     if (j.contains("colorKeys")) {
         const std::string p = Join(path, "colorKeys");
@@ -145,11 +150,11 @@ Gradient ReadGradient(const json& j, const std::string& path)
         for (std::size_t i = 0; i < j["colorKeys"].size(); ++i) {
             const json& k = j["colorKeys"][i];
             const std::string kp = p + "[" + std::to_string(i) + "]";
-            RequireObject(k, kp, {"time", "color"});
+            RequireObject(k, kp, { "time", "color" });
             if (!k.contains("time") || !k.contains("color")) {
                 throw FieldError(kp, "a colour key needs time and color");
             }
-            g.colorKeys.push_back({glm::vec3(Color(k["color"], kp + ".color")), KeyTime(k["time"], kp + ".time")});
+            g.colorKeys.push_back({ glm::vec3(Color(k["color"], kp + ".color")), KeyTime(k["time"], kp + ".time") });
         }
     }
     if (j.contains("alphaKeys")) {
@@ -160,11 +165,11 @@ Gradient ReadGradient(const json& j, const std::string& path)
         for (std::size_t i = 0; i < j["alphaKeys"].size(); ++i) {
             const json& k = j["alphaKeys"][i];
             const std::string kp = p + "[" + std::to_string(i) + "]";
-            RequireObject(k, kp, {"time", "alpha"});
+            RequireObject(k, kp, { "time", "alpha" });
             if (!k.contains("time") || !k.contains("alpha")) {
                 throw FieldError(kp, "an alpha key needs time and alpha");
             }
-            g.alphaKeys.push_back({KeyTime(k["alpha"], kp + ".alpha"), KeyTime(k["time"], kp + ".time")});
+            g.alphaKeys.push_back({ KeyTime(k["alpha"], kp + ".alpha"), KeyTime(k["time"], kp + ".time") });
         }
     }
     return g;
@@ -175,7 +180,7 @@ MinMaxGradient StartColor(const json& j, const std::string& path)
     if (j.is_array()) {
         return MinMaxGradient(Color(j, path));
     }
-    RequireObject(j, path, {"mode", "color", "colorMin", "colorMax", "gradient", "gradientMin", "gradientMax"});
+    RequireObject(j, path, { "mode", "color", "colorMin", "colorMax", "gradient", "gradientMin", "gradientMax" });
     MinMaxGradient g;
     const std::string mode = j.contains("mode") ? String(j["mode"], Join(path, "mode")) : "Color";
     // The fields each mode reads must be present; the others may be kept for later edits.
@@ -202,23 +207,29 @@ MinMaxGradient StartColor(const json& j, const std::string& path)
         g.mode = MinMaxGradient::Mode::RandomColor;
         need("gradient");
     } else {
-        throw FieldError(Join(path, "mode"), "unknown mode '" + mode +
-                                                 "' (Color, Gradient, TwoColors, TwoGradients, RandomColor)");
+        throw FieldError(
+            Join(path, "mode"), "unknown mode '" + mode + "' (Color, Gradient, TwoColors, TwoGradients, RandomColor)");
     }
-    if (j.contains("color")) g.color = Color(j["color"], Join(path, "color"));
-    if (j.contains("colorMin")) g.colorMin = Color(j["colorMin"], Join(path, "colorMin"));
-    if (j.contains("colorMax")) g.colorMax = Color(j["colorMax"], Join(path, "colorMax"));
-    if (j.contains("gradient")) g.gradient = ReadGradient(j["gradient"], Join(path, "gradient"));
-    if (j.contains("gradientMin")) g.gradientMin = ReadGradient(j["gradientMin"], Join(path, "gradientMin"));
-    if (j.contains("gradientMax")) g.gradientMax = ReadGradient(j["gradientMax"], Join(path, "gradientMax"));
+    if (j.contains("color"))
+        g.color = Color(j["color"], Join(path, "color"));
+    if (j.contains("colorMin"))
+        g.colorMin = Color(j["colorMin"], Join(path, "colorMin"));
+    if (j.contains("colorMax"))
+        g.colorMax = Color(j["colorMax"], Join(path, "colorMax"));
+    if (j.contains("gradient"))
+        g.gradient = ReadGradient(j["gradient"], Join(path, "gradient"));
+    if (j.contains("gradientMin"))
+        g.gradientMin = ReadGradient(j["gradientMin"], Join(path, "gradientMin"));
+    if (j.contains("gradientMax"))
+        g.gradientMax = ReadGradient(j["gradientMax"], Join(path, "gradientMax"));
     return g;
 }
 
 MainModule ReadMain(const json& j, const std::string& path)
 {
-    RequireObject(j, path, {"duration", "loop", "startLifetime", "startSpeed", "startSize", "startRotation",
-                            "startColor", "gravityModifier", "drag", "maxParticles", "playOnAwake",
-                            "simulationSpace"});
+    RequireObject(j, path,
+        { "duration", "loop", "startLifetime", "startSpeed", "startSize", "startRotation", "startColor",
+            "gravityModifier", "drag", "maxParticles", "playOnAwake", "simulationSpace" });
     MainModule m;
     if (j.contains("duration")) {
         m.duration = Number(j["duration"], Join(path, "duration"));
@@ -226,21 +237,30 @@ MainModule ReadMain(const json& j, const std::string& path)
             throw FieldError(Join(path, "duration"), "must be greater than 0");
         }
     }
-    if (j.contains("loop")) m.loop = Bool(j["loop"], Join(path, "loop"));
-    if (j.contains("startLifetime")) m.startLifetime = NonNegativeCurve(j["startLifetime"], Join(path, "startLifetime"));
-    if (j.contains("startSpeed")) m.startSpeed = Curve(j["startSpeed"], Join(path, "startSpeed"));
-    if (j.contains("startSize")) m.startSize = NonNegativeCurve(j["startSize"], Join(path, "startSize"));
-    if (j.contains("startRotation")) m.startRotation = Curve(j["startRotation"], Join(path, "startRotation"));
-    if (j.contains("startColor")) m.startColor = StartColor(j["startColor"], Join(path, "startColor"));
-    if (j.contains("gravityModifier")) m.gravityModifier = Number(j["gravityModifier"], Join(path, "gravityModifier"));
-    if (j.contains("drag")) m.drag = NonNegative(j["drag"], Join(path, "drag"));
+    if (j.contains("loop"))
+        m.loop = Bool(j["loop"], Join(path, "loop"));
+    if (j.contains("startLifetime"))
+        m.startLifetime = NonNegativeCurve(j["startLifetime"], Join(path, "startLifetime"));
+    if (j.contains("startSpeed"))
+        m.startSpeed = Curve(j["startSpeed"], Join(path, "startSpeed"));
+    if (j.contains("startSize"))
+        m.startSize = NonNegativeCurve(j["startSize"], Join(path, "startSize"));
+    if (j.contains("startRotation"))
+        m.startRotation = Curve(j["startRotation"], Join(path, "startRotation"));
+    if (j.contains("startColor"))
+        m.startColor = StartColor(j["startColor"], Join(path, "startColor"));
+    if (j.contains("gravityModifier"))
+        m.gravityModifier = Number(j["gravityModifier"], Join(path, "gravityModifier"));
+    if (j.contains("drag"))
+        m.drag = NonNegative(j["drag"], Join(path, "drag"));
     if (j.contains("maxParticles")) {
         m.maxParticles = Integer(j["maxParticles"], Join(path, "maxParticles"));
         if (m.maxParticles < 0) {
             throw FieldError(Join(path, "maxParticles"), "must not be negative");
         }
     }
-    if (j.contains("playOnAwake")) m.playOnAwake = Bool(j["playOnAwake"], Join(path, "playOnAwake"));
+    if (j.contains("playOnAwake"))
+        m.playOnAwake = Bool(j["playOnAwake"], Join(path, "playOnAwake"));
     if (j.contains("simulationSpace")) {
         const std::string space = String(j["simulationSpace"], Join(path, "simulationSpace"));
         if (space == "Local") {
@@ -256,10 +276,12 @@ MainModule ReadMain(const json& j, const std::string& path)
 
 EmissionModule ReadEmission(const json& j, const std::string& path)
 {
-    RequireObject(j, path, {"enabled", "rateOverTime", "bursts"});
+    RequireObject(j, path, { "enabled", "rateOverTime", "bursts" });
     EmissionModule e;
-    if (j.contains("enabled")) e.enabled = Bool(j["enabled"], Join(path, "enabled"));
-    if (j.contains("rateOverTime")) e.rateOverTime = NonNegative(j["rateOverTime"], Join(path, "rateOverTime"));
+    if (j.contains("enabled"))
+        e.enabled = Bool(j["enabled"], Join(path, "enabled"));
+    if (j.contains("rateOverTime"))
+        e.rateOverTime = NonNegative(j["rateOverTime"], Join(path, "rateOverTime"));
     if (j.contains("bursts")) {
         const std::string p = Join(path, "bursts");
         if (!j["bursts"].is_array()) {
@@ -268,17 +290,20 @@ EmissionModule ReadEmission(const json& j, const std::string& path)
         for (std::size_t i = 0; i < j["bursts"].size(); ++i) {
             const json& b = j["bursts"][i];
             const std::string bp = p + "[" + std::to_string(i) + "]";
-            RequireObject(b, bp, {"time", "count", "cycles", "interval"});
+            RequireObject(b, bp, { "time", "count", "cycles", "interval" });
             Burst burst;
-            if (b.contains("time")) burst.time = NonNegative(b["time"], bp + ".time");
-            if (b.contains("count")) burst.count = NonNegativeCurve(b["count"], bp + ".count");
+            if (b.contains("time"))
+                burst.time = NonNegative(b["time"], bp + ".time");
+            if (b.contains("count"))
+                burst.count = NonNegativeCurve(b["count"], bp + ".count");
             if (b.contains("cycles")) {
                 burst.cycles = Integer(b["cycles"], bp + ".cycles");
                 if (burst.cycles < 0) {
                     throw FieldError(bp + ".cycles", "must not be negative (0 repeats until the cycle ends)");
                 }
             }
-            if (b.contains("interval")) burst.interval = NonNegative(b["interval"], bp + ".interval");
+            if (b.contains("interval"))
+                burst.interval = NonNegative(b["interval"], bp + ".interval");
             if (burst.cycles != 1 && burst.interval <= 0.0f) {
                 throw FieldError(bp + ".interval", "a repeating burst needs an interval greater than 0");
             }
@@ -290,9 +315,10 @@ EmissionModule ReadEmission(const json& j, const std::string& path)
 
 ShapeModule ReadShape(const json& j, const std::string& path)
 {
-    RequireObject(j, path, {"enabled", "shape", "radius", "radiusThickness", "angle", "boxSize"});
+    RequireObject(j, path, { "enabled", "shape", "radius", "radiusThickness", "angle", "boxSize" });
     ShapeModule s;
-    if (j.contains("enabled")) s.enabled = Bool(j["enabled"], Join(path, "enabled"));
+    if (j.contains("enabled"))
+        s.enabled = Bool(j["enabled"], Join(path, "enabled"));
     if (j.contains("shape")) {
         const std::string name = String(j["shape"], Join(path, "shape"));
         if (name == "Sphere") {
@@ -307,7 +333,8 @@ ShapeModule ReadShape(const json& j, const std::string& path)
             throw FieldError(Join(path, "shape"), "unknown shape '" + name + "' (Sphere, Hemisphere, Cone, Box)");
         }
     }
-    if (j.contains("radius")) s.radius = NonNegative(j["radius"], Join(path, "radius"));
+    if (j.contains("radius"))
+        s.radius = NonNegative(j["radius"], Join(path, "radius"));
     if (j.contains("radiusThickness")) {
         s.radiusThickness = KeyTime(j["radiusThickness"], Join(path, "radiusThickness"));
     }
@@ -317,22 +344,26 @@ ShapeModule ReadShape(const json& j, const std::string& path)
             throw FieldError(Join(path, "angle"), "a cone angle lies in 0 … 90 degrees");
         }
     }
-    if (j.contains("boxSize")) s.boxSize = Vec3(j["boxSize"], Join(path, "boxSize"));
+    if (j.contains("boxSize"))
+        s.boxSize = Vec3(j["boxSize"], Join(path, "boxSize"));
     return s;
 }
 
 ParticleSystemSettings ReadSystem(const json& j, const std::string& path)
 {
-    RequireObject(j, path, {"main", "emission", "shape", "sizeOverLifetime", "colorOverLifetime",
-                            "rotationOverLifetime"});
+    RequireObject(
+        j, path, { "main", "emission", "shape", "sizeOverLifetime", "colorOverLifetime", "rotationOverLifetime" });
     ParticleSystemSettings s;
-    if (j.contains("main")) s.main = ReadMain(j["main"], Join(path, "main"));
-    if (j.contains("emission")) s.emission = ReadEmission(j["emission"], Join(path, "emission"));
-    if (j.contains("shape")) s.shape = ReadShape(j["shape"], Join(path, "shape"));
+    if (j.contains("main"))
+        s.main = ReadMain(j["main"], Join(path, "main"));
+    if (j.contains("emission"))
+        s.emission = ReadEmission(j["emission"], Join(path, "emission"));
+    if (j.contains("shape"))
+        s.shape = ReadShape(j["shape"], Join(path, "shape"));
     if (j.contains("sizeOverLifetime")) {
         const json& m = j["sizeOverLifetime"];
         const std::string p = Join(path, "sizeOverLifetime");
-        RequireObject(m, p, {"enabled", "size"});
+        RequireObject(m, p, { "enabled", "size" });
         s.sizeOverLifetime.enabled = !m.contains("enabled") || Bool(m["enabled"], Join(p, "enabled"));
         if (m.contains("size")) {
             if (!m["size"].is_array()) {
@@ -344,21 +375,22 @@ ParticleSystemSettings ReadSystem(const json& j, const std::string& path)
                 if (!k.is_array() || k.size() != 2) {
                     throw FieldError(kp, "expected [time, value]");
                 }
-                s.sizeOverLifetime.size.keys.push_back({KeyTime(k[0], kp + "[0]"), NonNegative(k[1], kp + "[1]")});
+                s.sizeOverLifetime.size.keys.push_back({ KeyTime(k[0], kp + "[0]"), NonNegative(k[1], kp + "[1]") });
             }
         }
     }
     if (j.contains("colorOverLifetime")) {
         const json& m = j["colorOverLifetime"];
         const std::string p = Join(path, "colorOverLifetime");
-        RequireObject(m, p, {"enabled", "color"});
+        RequireObject(m, p, { "enabled", "color" });
         s.colorOverLifetime.enabled = !m.contains("enabled") || Bool(m["enabled"], Join(p, "enabled"));
-        if (m.contains("color")) s.colorOverLifetime.color = ReadGradient(m["color"], Join(p, "color"));
+        if (m.contains("color"))
+            s.colorOverLifetime.color = ReadGradient(m["color"], Join(p, "color"));
     }
     if (j.contains("rotationOverLifetime")) {
         const json& m = j["rotationOverLifetime"];
         const std::string p = Join(path, "rotationOverLifetime");
-        RequireObject(m, p, {"enabled", "angularVelocity"});
+        RequireObject(m, p, { "enabled", "angularVelocity" });
         s.rotationOverLifetime.enabled = !m.contains("enabled") || Bool(m["enabled"], Join(p, "enabled"));
         if (m.contains("angularVelocity")) {
             s.rotationOverLifetime.angularVelocity = Curve(m["angularVelocity"], Join(p, "angularVelocity"));
@@ -369,7 +401,7 @@ ParticleSystemSettings ReadSystem(const json& j, const std::string& path)
 
 ParticleTemplate::Node ReadNode(const json& j, const std::string& path)
 {
-    RequireObject(j, path.empty() ? "(root)" : path, {"name", "position", "rotation", "system", "children"});
+    RequireObject(j, path.empty() ? "(root)" : path, { "name", "position", "rotation", "system", "children" });
     ParticleTemplate::Node n;
     if (!j.contains("name")) {
         throw FieldError(Join(path, "name"), "missing");
@@ -378,9 +410,12 @@ ParticleTemplate::Node ReadNode(const json& j, const std::string& path)
     if (n.name.empty()) {
         throw FieldError(Join(path, "name"), "must not be empty");
     }
-    if (j.contains("position")) n.localPosition = Vec3(j["position"], Join(path, "position"));
-    if (j.contains("rotation")) n.localEulerAngles = Vec3(j["rotation"], Join(path, "rotation"));
-    if (j.contains("system")) n.system = ReadSystem(j["system"], Join(path, "system"));
+    if (j.contains("position"))
+        n.localPosition = Vec3(j["position"], Join(path, "position"));
+    if (j.contains("rotation"))
+        n.localEulerAngles = Vec3(j["rotation"], Join(path, "rotation"));
+    if (j.contains("system"))
+        n.system = ReadSystem(j["system"], Join(path, "system"));
     if (j.contains("children")) {
         const std::string p = Join(path, "children");
         if (!j["children"].is_array()) {
@@ -460,10 +495,13 @@ std::shared_ptr<const ParticleTemplate> ParticleTemplate::Load(const std::filesy
     return Parse(text.str(), path.string());
 }
 
-float ParticleTemplate::LongestLifetime() const { return LongestOver(m_Root); }
+float ParticleTemplate::LongestLifetime() const
+{
+    return LongestOver(m_Root);
+}
 
-GameObject& ParticleTemplate::Instantiate(Scene& scene, Transform* parent, const glm::vec3& position,
-                                          const glm::quat& rotation) const
+GameObject& ParticleTemplate::Instantiate(
+    Scene& scene, Transform* parent, const glm::vec3& position, const glm::quat& rotation) const
 {
     return scene.Batch([&]() -> GameObject& {
         GameObject& root = Build(scene, m_Root, parent);

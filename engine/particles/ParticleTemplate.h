@@ -60,8 +60,8 @@ class ParticleTemplate {
 public:
     struct Node {
         std::string name;
-        glm::vec3 localPosition{0.0f};
-        glm::vec3 localEulerAngles{0.0f}; // degrees
+        glm::vec3 localPosition { 0.0f };
+        glm::vec3 localEulerAngles { 0.0f }; // degrees
         std::optional<ParticleSystemSettings> system;
         std::vector<Node> children;
     };
@@ -76,13 +76,15 @@ public:
     // The largest duration + start lifetime over the tree's systems (0 without any).
     float LongestLifetime() const;
 
-    // Builds a copy at a world pose (the root's position and rotation in the file offset it), at the root or under parent, inside one Scene::Batch so
-    // every system is configured before it wakes. Returns the copy's root object. Systems with
-    // playOnAwake start when the batch ends; the caller may also Play() the root.
+    // Builds a copy at a world pose (the root's position and rotation in the file offset it), at the root or under
+    // parent, inside one Scene::Batch so every system is configured before it wakes. Returns the copy's root object.
+    // Systems with playOnAwake start when the batch ends; the caller may also Play() the root.
     GameObject& Instantiate(Scene& scene, Transform* parent, const glm::vec3& position,
-                            const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) const;
+        const glm::quat& rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) const;
 
-    explicit ParticleTemplate(Node root) : m_Root(std::move(root)) {}
+    explicit ParticleTemplate(Node root)
+        : m_Root(std::move(root))
+    { }
 
 private:
     Node m_Root;

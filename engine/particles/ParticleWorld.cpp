@@ -12,8 +12,7 @@ ParticleWorld::ParticleWorld(Engine& engine)
         StepAll();
         Submit();
     }))
-{
-}
+{ }
 
 ParticleWorld::~ParticleWorld() = default;
 
@@ -24,7 +23,10 @@ void ParticleWorld::Register(ParticleSystem& system)
     }
 }
 
-void ParticleWorld::Unregister(ParticleSystem& system) { std::erase(m_Systems, &system); }
+void ParticleWorld::Unregister(ParticleSystem& system)
+{
+    std::erase(m_Systems, &system);
+}
 
 std::size_t ParticleWorld::ParticleCount() const
 {

@@ -22,8 +22,8 @@ void PutU16(std::string& s, std::uint16_t v)
 }
 } // namespace
 
-bool WriteNormalizedWav(const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate,
-                        float peak)
+bool WriteNormalizedWav(
+    const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate, float peak)
 {
     float loudest = 0.0f;
     for (float s : samples) {

@@ -9,7 +9,7 @@ namespace sfxgen {
 // Scales the samples so that the largest magnitude is peak (0 … 1 of full scale), rounds
 // them to 16 bits and writes the file. False when the file cannot be written or the sound is
 // silent.
-bool WriteNormalizedWav(const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate,
-                        float peak);
+bool WriteNormalizedWav(
+    const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate, float peak);
 
 } // namespace sfxgen

@@ -77,8 +77,9 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Dir = fs::temp_directory_path() / ("zezod-audio-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_Dir = fs::temp_directory_path()
+            / ("zezod-audio-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_Dir);
         engine::Log::SetPrinting(false);
         m_Sub = engine::Log::OnMessage().Subscribe([this](engine::LogLevel level, const std::string& text) {
@@ -111,9 +112,9 @@ TEST_F(AudioTest, LoadsGoodWavFiles)
         float length;
     };
     const std::vector<Case> cases = {
-        {{1, 44100, 16, 1, 22050, false}, 0.5f},
-        {{2, 48000, 16, 1, 48000, false}, 1.0f},
-        {{1, 22050, 16, 1, 2205, true}, 0.1f},
+        { { 1, 44100, 16, 1, 22050, false }, 0.5f },
+        { { 2, 48000, 16, 1, 48000, false }, 1.0f },
+        { { 1, 22050, 16, 1, 2205, true }, 0.1f },
     };
     for (const Case& c : cases) {
         const fs::path p = Write("clip.wav", MakeWav(c.spec));
@@ -138,12 +139,12 @@ TEST_F(AudioTest, RefusesBrokenFilesWithOneErrorNamingFileAndFault)
         std::string fault;
     };
     const std::vector<Case> cases = {
-        {"truncated.wav", good.substr(0, good.size() - 100), "truncated"},
-        {"header.wav", good.substr(0, 20), "format chunk"},
-        {"eightbit.wav", MakeWav({1, 44100, 8, 1, 100, false}), "8 bits"},
-        {"float.wav", MakeWav({1, 44100, 32, 3, 100, false}), "format tag 3"},
-        {"surround.wav", MakeWav({6, 44100, 16, 1, 100, false}), "channel count 6"},
-        {"text.wav", "hello, this is not a sound file at all", "RIFF"},
+        { "truncated.wav", good.substr(0, good.size() - 100), "truncated" },
+        { "header.wav", good.substr(0, 20), "format chunk" },
+        { "eightbit.wav", MakeWav({ 1, 44100, 8, 1, 100, false }), "8 bits" },
+        { "float.wav", MakeWav({ 1, 44100, 32, 3, 100, false }), "format tag 3" },
+        { "surround.wav", MakeWav({ 6, 44100, 16, 1, 100, false }), "channel count 6" },
+        { "text.wav", "hello, this is not a sound file at all", "RIFF" },
     };
     for (const Case& c : cases) {
         m_Errors.clear();
@@ -160,8 +161,8 @@ TEST_F(AudioTest, RefusesBrokenFilesWithOneErrorNamingFileAndFault)
 
 std::shared_ptr<AudioClip> Silence(float seconds, int frequency = 1000)
 {
-    return AudioClip::Create("silence", 1, frequency,
-                             std::vector<std::int16_t>(static_cast<std::size_t>(std::lround(seconds * frequency))));
+    return AudioClip::Create(
+        "silence", 1, frequency, std::vector<std::int16_t>(static_cast<std::size_t>(std::lround(seconds * frequency))));
 }
 
 struct NullAudio {
@@ -196,7 +197,10 @@ TEST(AudioNullDevice, OneShotPlaysForLengthOverPitchOfUnscaledTime)
         int frames; // 1/60 s frames until the playing state ends
     };
     const std::vector<Case> cases = {
-        {0.5f, 2.0f, 15}, {0.5f, -2.0f, 15}, {1.0f, 0.5f, 120}, {0.25f, 1.0f, 15},
+        { 0.5f, 2.0f, 15 },
+        { 0.5f, -2.0f, 15 },
+        { 1.0f, 0.5f, 120 },
+        { 0.25f, 1.0f, 15 },
     };
     for (const Case& c : cases) {
         NullAudio a;
@@ -309,6 +313,28 @@ TEST(AudioDeviceChoice, NullDeviceWhenAsked)
     engine::Engine e;
     EXPECT_TRUE(e.Service<AudioDevice>().IsNull());
     AudioDevice::UseNullDevice(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AudioContent, EveryShippedClipLoads)
+{
+    const fs::path dir = fs::path(ZEZOD_SOURCE_DIR) / "content" / "sounds";
+    int clips = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".wav") {
+            continue;
+        }
+        auto clip = AudioClip::Load(entry.path());
+        ASSERT_TRUE(clip) << entry.path();
+        EXPECT_EQ(clip->Frequency(), 44100) << entry.path();
+        EXPECT_GT(clip->Length(), 0.05f) << entry.path();
+        EXPECT_LT(clip->Length(), 2.0f) << entry.path();
+        ++clips;
+    }
+    EXPECT_GE(clips, 12);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST(ParticleStartColor, EachModeGivesItsColours)
 
     ParticleSystem& constant = f.System();
     constant.main.startColor = MinMaxGradient(red);
-    constant.emission.bursts = {MakeBurst(0, 20)};
+    constant.emission.bursts = { MakeBurst(0, 20) };
     constant.Play();
     f.Frames(1);
     ASSERT_EQ(constant.ParticleCount(), 20u);
@@ -66,7 +66,7 @@ TEST(ParticleStartColor, EachModeGivesItsColours)
 
     ParticleSystem& two = f.System();
     two.main.startColor = MinMaxGradient::TwoColors(red, blue);
-    two.emission.bursts = {MakeBurst(0, 200)};
+    two.emission.bursts = { MakeBurst(0, 200) };
     two.Play();
     f.Frames(1);
     float lowest = 1.0f, highest = 0.0f;
@@ -87,7 +87,7 @@ TEST(ParticleStartColor, EachModeGivesItsColours)
     gradient.main.duration = 1.0f;
     gradient.main.startLifetime = MinMaxCurve(5.0f);
     gradient.main.startColor = MinMaxGradient::FromGradient(Gradient::Between(red, blue));
-    gradient.emission.bursts = {MakeBurst(0, 1), MakeBurst(0.5f, 1), MakeBurst(1.0f, 1)};
+    gradient.emission.bursts = { MakeBurst(0, 1), MakeBurst(0.5f, 1), MakeBurst(1.0f, 1) };
     gradient.Play();
     f.Frames(64);
     ASSERT_EQ(gradient.ParticleCount(), 3u);
@@ -97,9 +97,9 @@ TEST(ParticleStartColor, EachModeGivesItsColours)
 
     ParticleSystem& twoGradients = f.System();
     twoGradients.main.duration = 1.0f;
-    twoGradients.main.startColor =
-        MinMaxGradient::TwoGradients(Gradient::Between(red, red), Gradient::Between(red, blue));
-    twoGradients.emission.bursts = {MakeBurst(0.5f, 50)};
+    twoGradients.main.startColor
+        = MinMaxGradient::TwoGradients(Gradient::Between(red, red), Gradient::Between(red, blue));
+    twoGradients.emission.bursts = { MakeBurst(0.5f, 50) };
     twoGradients.Play();
     f.Frames(40);
     ASSERT_EQ(twoGradients.ParticleCount(), 50u);
@@ -114,22 +114,20 @@ TEST(ParticleStartColor, EachModeGivesItsColours)
 TEST(ParticleGradient, BlendsKeysAndHoldsEnds)
 {
     Gradient g;
-    g.colorKeys = {{{1, 0, 0}, 0.25f}, {{0, 1, 0}, 0.75f}};
-    g.alphaKeys = {{0.2f, 0.0f}, {1.0f, 1.0f}};
+    g.colorKeys = { { { 1, 0, 0 }, 0.25f }, { { 0, 1, 0 }, 0.75f } };
+    g.alphaKeys = { { 0.2f, 0.0f }, { 1.0f, 1.0f } };
     struct Case {
         float t;
         glm::vec4 expected;
     };
-    for (const Case& c : std::vector<Case>{{0.0f, {1, 0, 0, 0.2f}},
-                                           {0.5f, {0.5f, 0.5f, 0, 0.6f}},
-                                           {1.0f, {0, 1, 0, 1}},
-                                           {2.0f, {0, 1, 0, 1}}}) {
+    for (const Case& c : std::vector<Case> { { 0.0f, { 1, 0, 0, 0.2f } }, { 0.5f, { 0.5f, 0.5f, 0, 0.6f } },
+             { 1.0f, { 0, 1, 0, 1 } }, { 2.0f, { 0, 1, 0, 1 } } }) {
         const glm::vec4 got = g.Evaluate(c.t);
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(got[i], c.expected[i], 1e-5f) << "t " << c.t << " component " << i;
         }
     }
-    EXPECT_EQ(Gradient{}.Evaluate(0.3f), glm::vec4(1.0f));
+    EXPECT_EQ(Gradient {}.Evaluate(0.3f), glm::vec4(1.0f));
 }
 
 TEST(ParticleLifetime, ConstantAndRandomRangeAndDeath)
@@ -138,7 +136,7 @@ TEST(ParticleLifetime, ConstantAndRandomRangeAndDeath)
     ParticleSystem& constant = f.System();
     constant.main.duration = 0.25f;
     constant.main.startLifetime = MinMaxCurve(0.5f);
-    constant.emission.bursts = {MakeBurst(0, 10)};
+    constant.emission.bursts = { MakeBurst(0, 10) };
     constant.Play();
     f.Frames(1); // born at age 0
     for (const auto& p : constant.Particles()) {
@@ -152,7 +150,7 @@ TEST(ParticleLifetime, ConstantAndRandomRangeAndDeath)
     EXPECT_FALSE(constant.IsPlaying()); // emission ended at 0.25 s, and no particle is left
     ParticleSystem& range = f.System();
     range.main.startLifetime = MinMaxCurve(0.5f, 2.0f);
-    range.emission.bursts = {MakeBurst(0, 300)};
+    range.emission.bursts = { MakeBurst(0, 300) };
     range.Play();
     f.Frames(1);
     float lo = 10, hi = 0;
@@ -175,15 +173,15 @@ TEST(ParticleEmission, BurstsFireTheirCountsAtTheirTimes)
     ps.main.startLifetime = MinMaxCurve(10.0f);
     // 5 at 0.5 s, then 3 at 1.0, 1.25, 1.5 s (three cycles 0.25 s apart), and a burst past
     // the end of the cycle that never fires.
-    ps.emission.bursts = {MakeBurst(0.5f, 5), MakeBurst(1.0f, 3, 3, 0.25f), MakeBurst(2.5f, 100)};
+    ps.emission.bursts = { MakeBurst(0.5f, 5), MakeBurst(1.0f, 3, 3, 0.25f), MakeBurst(2.5f, 100) };
     ps.Play();
     struct Check {
         int frame; // 1/64 s frames since Play
         std::size_t count;
     };
     int at = 0;
-    for (const Check& c : std::vector<Check>{{32, 0}, {33, 5}, {64, 5}, {65, 8}, {80, 8}, {81, 11},
-                                             {97, 14}, {200, 14}}) {
+    for (const Check& c : std::vector<Check> {
+             { 32, 0 }, { 33, 5 }, { 64, 5 }, { 65, 8 }, { 80, 8 }, { 81, 11 }, { 97, 14 }, { 200, 14 } }) {
         f.Frames(c.frame - at);
         at = c.frame;
         EXPECT_EQ(ps.ParticleCount(), c.count) << "after frame " << c.frame;
@@ -199,7 +197,7 @@ TEST(ParticleEmission, LoopingRepeatsBurstsAndRateAddsUp)
     ps.main.duration = 0.5f;
     ps.main.loop = true;
     ps.main.startLifetime = MinMaxCurve(100.0f);
-    ps.emission.bursts = {MakeBurst(0, 2)};
+    ps.emission.bursts = { MakeBurst(0, 2) };
     ps.emission.rateOverTime = 8.0f;
     ps.Play();
     f.Frames(128); // 2 s: four cycles of 2, and 16 from the rate
@@ -223,7 +221,7 @@ TEST(ParticleHierarchy, ChildrenPlayStopAndCountInLongestLifetime)
     ParticleSystem& child = f.System("child", &root.transform());
     child.main.duration = 0.5f;
     child.main.startLifetime = MinMaxCurve(3.0f);
-    child.emission.bursts = {MakeBurst(0, 4)};
+    child.emission.bursts = { MakeBurst(0, 4) };
     child.gameObject().SetActive(false); // inactive systems still count
     EXPECT_FLOAT_EQ(ParticleSystem::LongestLifetime(root.gameObject()), 3.5f);
     child.gameObject().SetActive(true);
@@ -254,13 +252,13 @@ TEST(ParticleSimulation, GravityTimeScaleAndBillboards)
     RecordingRenderer& renderer = *recording;
     f.e.InstallService<engine::Renderer>(std::move(recording));
     ParticleSystem& ps = f.System();
-    ps.transform().SetPosition({10, 0, 0});
+    ps.transform().SetPosition({ 10, 0, 0 });
     ps.main.startSpeed = MinMaxCurve(0.0f);
     ps.main.gravityModifier = 1.0f;
     ps.main.startLifetime = MinMaxCurve(5.0f);
     ps.main.startSize = MinMaxCurve(0.25f);
     ps.shape.enabled = false;
-    ps.emission.bursts = {MakeBurst(0, 3)};
+    ps.emission.bursts = { MakeBurst(0, 3) };
     ps.Play();
     f.Frames(1);
     f.e.GetClock().timeScale = 0.0f;
@@ -284,7 +282,7 @@ TEST(ParticlePlayOnAwake, StartsWhenEnabled)
     f.e.GetScene().Batch([&] {
         ps = &f.e.GetScene().CreateObject("fx").AddComponent<ParticleSystem>();
         ps->main.playOnAwake = true;
-        ps->emission.bursts = {MakeBurst(0, 7)};
+        ps->emission.bursts = { MakeBurst(0, 7) };
     });
     EXPECT_TRUE(ps->IsPlaying());
     f.Frames(1);

@@ -40,14 +40,15 @@ TEST(ParticleTemplate, GameEffectsLoadAndPlayOut)
         std::size_t systems;
         float minLongest, maxLongest;
     };
-    for (const Case& c : std::vector<Case>{{"BlockRemove.json", 1, 0.6f, 0.9f}, {"BoxCompleted.json", 2, 1.0f, 1.5f}}) {
+    for (const Case& c :
+        std::vector<Case> { { "BlockRemove.json", 1, 0.6f, 0.9f }, { "BoxCompleted.json", 2, 1.0f, 1.5f } }) {
         engine::Engine e;
         auto t = ParticleTemplate::Load(CONTENT / c.file);
         ASSERT_TRUE(t) << c.file << ": " << (log.errors.empty() ? "" : log.errors.back());
         EXPECT_GE(t->LongestLifetime(), c.minLongest) << c.file;
         EXPECT_LE(t->LongestLifetime(), c.maxLongest) << c.file;
 
-        engine::GameObject& copy = t->Instantiate(e.GetScene(), nullptr, {1, 2, 3});
+        engine::GameObject& copy = t->Instantiate(e.GetScene(), nullptr, { 1, 2, 3 });
         EXPECT_EQ(copy.Name(), t->Name());
         EXPECT_EQ(copy.transform().Position(), glm::vec3(1, 2, 3));
         auto systems = copy.GetComponentsInChildren<ParticleSystem>(true);
@@ -77,20 +78,20 @@ TEST(ParticleTemplate, BadDataIsRefusedNamingFileAndField)
         std::string field;
     };
     const std::vector<Case> cases = {
-        {R"({"name": "A", "sytem": {}})", "sytem"},
-        {R"({"system": {}})", "name"},
-        {R"({"name": "A", "system": {"main": {"startLifetime": -1}}})", "system.main.startLifetime"},
-        {R"({"name": "A", "system": {"main": {"duration": 0}}})", "system.main.duration"},
-        {R"({"name": "A", "system": {"main": {"startColor": {"mode": "Rainbow"}}}})", "system.main.startColor.mode"},
-        {R"({"name": "A", "system": {"main": {"startColor": {"mode": "TwoColors", "colorMin": [1, 0, 0]}}}})",
-         "system.main.startColor.colorMax"},
-        {R"({"name": "A", "system": {"main": {"startColor": [1, 0, 2]}}})", "system.main.startColor[2]"},
-        {R"({"name": "A", "system": {"emission": {"bursts": [{"time": 0, "cycles": 3}]}}})",
-         "system.emission.bursts[0].interval"},
-        {R"({"name": "A", "system": {"shape": {"shape": "Torus"}}})", "system.shape.shape"},
-        {R"({"name": "A", "children": [{"name": "B", "system": {"main": {"loop": 1}}}]})",
-         "children[0].system.main.loop"},
-        {R"({"name": "A", )", "not valid JSON"},
+        { R"({"name": "A", "sytem": {}})", "sytem" },
+        { R"({"system": {}})", "name" },
+        { R"({"name": "A", "system": {"main": {"startLifetime": -1}}})", "system.main.startLifetime" },
+        { R"({"name": "A", "system": {"main": {"duration": 0}}})", "system.main.duration" },
+        { R"({"name": "A", "system": {"main": {"startColor": {"mode": "Rainbow"}}}})", "system.main.startColor.mode" },
+        { R"({"name": "A", "system": {"main": {"startColor": {"mode": "TwoColors", "colorMin": [1, 0, 0]}}}})",
+            "system.main.startColor.colorMax" },
+        { R"({"name": "A", "system": {"main": {"startColor": [1, 0, 2]}}})", "system.main.startColor[2]" },
+        { R"({"name": "A", "system": {"emission": {"bursts": [{"time": 0, "cycles": 3}]}}})",
+            "system.emission.bursts[0].interval" },
+        { R"({"name": "A", "system": {"shape": {"shape": "Torus"}}})", "system.shape.shape" },
+        { R"({"name": "A", "children": [{"name": "B", "system": {"main": {"loop": 1}}}]})",
+            "children[0].system.main.loop" },
+        { R"({"name": "A", )", "not valid JSON" },
     };
     for (const Case& c : cases) {
         ErrorLog log;
@@ -115,8 +116,8 @@ TEST(ParticleTemplate, ChildPoseAndRootOffset)
     ASSERT_TRUE(t);
     EXPECT_FLOAT_EQ(t->LongestLifetime(), 6.0f);
     auto& parent = e.GetScene().CreateObject("parent");
-    parent.transform().SetPosition({10, 0, 0});
-    engine::GameObject& copy = t->Instantiate(e.GetScene(), &parent.transform(), {0, 0, 5});
+    parent.transform().SetPosition({ 10, 0, 0 });
+    engine::GameObject& copy = t->Instantiate(e.GetScene(), &parent.transform(), { 0, 0, 5 });
     EXPECT_EQ(copy.transform().Parent(), &parent.transform());
     EXPECT_EQ(copy.transform().Position(), glm::vec3(0, 1, 5));
     engine::Transform* child = copy.transform().Find("B");
