@@ -86,9 +86,9 @@ TEST_F(Routines, WaitCountsGameTimeAtTheFixedStep)
             auto& trigger = r.gameObject().AddComponent<Probe>("trigger");
             Frames();
             int startFrame = static_cast<int>(m_Engine.GetClock().frameCount);
+            bool started = false;
             if (fromUpdate) {
                 startFrame += 1; // it starts inside the next frame
-                bool started = false;
                 trigger.On(Step::Update, [&r, &started, seconds = c.seconds](Probe&) {
                     if (!std::exchange(started, true)) {
                         r.StartRoutine(r.WaitThenFinish(seconds));
