@@ -40,7 +40,10 @@ float InPower(float t, int power)
     }
     return r;
 }
-float OutPower(float t, int power) { return 1.0f - InPower(1.0f - t, power); }
+float OutPower(float t, int power)
+{
+    return 1.0f - InPower(1.0f - t, power);
+}
 float InOutPower(float t, int power)
 {
     return t < 0.5f ? 0.5f * InPower(2.0f * t, power) : 1.0f - 0.5f * InPower(2.0f - 2.0f * t, power);
@@ -60,32 +63,53 @@ float Evaluate(Ease ease, float t)
     }
     switch (ease) {
     case Ease::Unset:
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * PI * 0.5f);
-    case Ease::OutSine: return std::sin(t * PI * 0.5f);
-    case Ease::InOutSine: return -0.5f * (std::cos(PI * t) - 1.0f);
-    case Ease::InQuad: return InPower(t, 2);
-    case Ease::OutQuad: return OutPower(t, 2);
-    case Ease::InOutQuad: return InOutPower(t, 2);
-    case Ease::InCubic: return InPower(t, 3);
-    case Ease::OutCubic: return OutPower(t, 3);
-    case Ease::InOutCubic: return InOutPower(t, 3);
-    case Ease::InQuart: return InPower(t, 4);
-    case Ease::OutQuart: return OutPower(t, 4);
-    case Ease::InOutQuart: return InOutPower(t, 4);
-    case Ease::InQuint: return InPower(t, 5);
-    case Ease::OutQuint: return OutPower(t, 5);
-    case Ease::InOutQuint: return InOutPower(t, 5);
-    case Ease::InExpo: return std::pow(2.0f, 10.0f * (t - 1.0f));
-    case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
+    case Ease::Linear:
+        return t;
+    case Ease::InSine:
+        return 1.0f - std::cos(t * PI * 0.5f);
+    case Ease::OutSine:
+        return std::sin(t * PI * 0.5f);
+    case Ease::InOutSine:
+        return -0.5f * (std::cos(PI * t) - 1.0f);
+    case Ease::InQuad:
+        return InPower(t, 2);
+    case Ease::OutQuad:
+        return OutPower(t, 2);
+    case Ease::InOutQuad:
+        return InOutPower(t, 2);
+    case Ease::InCubic:
+        return InPower(t, 3);
+    case Ease::OutCubic:
+        return OutPower(t, 3);
+    case Ease::InOutCubic:
+        return InOutPower(t, 3);
+    case Ease::InQuart:
+        return InPower(t, 4);
+    case Ease::OutQuart:
+        return OutPower(t, 4);
+    case Ease::InOutQuart:
+        return InOutPower(t, 4);
+    case Ease::InQuint:
+        return InPower(t, 5);
+    case Ease::OutQuint:
+        return OutPower(t, 5);
+    case Ease::InOutQuint:
+        return InOutPower(t, 5);
+    case Ease::InExpo:
+        return std::pow(2.0f, 10.0f * (t - 1.0f));
+    case Ease::OutExpo:
+        return 1.0f - std::pow(2.0f, -10.0f * t);
     case Ease::InOutExpo:
         return t < 0.5f ? 0.5f * std::pow(2.0f, 20.0f * t - 10.0f) : 1.0f - 0.5f * std::pow(2.0f, -20.0f * t + 10.0f);
-    case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
-    case Ease::OutCirc: return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
+    case Ease::InCirc:
+        return 1.0f - std::sqrt(1.0f - t * t);
+    case Ease::OutCirc:
+        return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
     case Ease::InOutCirc:
         return t < 0.5f ? 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * t * t))
                         : 0.5f * (std::sqrt(1.0f - (2.0f * t - 2.0f) * (2.0f * t - 2.0f)) + 1.0f);
-    case Ease::InBack: return t * t * ((BACK_OVERSHOOT + 1.0f) * t - BACK_OVERSHOOT);
+    case Ease::InBack:
+        return t * t * ((BACK_OVERSHOOT + 1.0f) * t - BACK_OVERSHOOT);
     case Ease::OutBack: {
         const float u = t - 1.0f;
         return u * u * ((BACK_OVERSHOOT + 1.0f) * u + BACK_OVERSHOOT) + 1.0f;
@@ -114,9 +138,12 @@ float Evaluate(Ease ease, float t)
         const float wave = std::sin((u - period / 4.0f) * (2.0f * PI) / period);
         return u < 0.0f ? -0.5f * std::pow(2.0f, 10.0f * u) * wave : 0.5f * std::pow(2.0f, -10.0f * u) * wave + 1.0f;
     }
-    case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-    case Ease::OutBounce: return OutBounce(t);
-    case Ease::InOutBounce: return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t)) : 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;
+    case Ease::InBounce:
+        return 1.0f - OutBounce(1.0f - t);
+    case Ease::OutBounce:
+        return OutBounce(t);
+    case Ease::InOutBounce:
+        return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t)) : 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;
     }
     return t;
 }
@@ -124,11 +151,38 @@ float Evaluate(Ease ease, float t)
 const char* EaseName(Ease ease)
 {
     static constexpr const char* NAMES[] = {
-        "Unset",      "Linear",     "InSine",    "OutSine",      "InOutSine",  "InQuad",    "OutQuad",
-        "InOutQuad",  "InCubic",    "OutCubic",  "InOutCubic",   "InQuart",    "OutQuart",  "InOutQuart",
-        "InQuint",    "OutQuint",   "InOutQuint", "InExpo",      "OutExpo",    "InOutExpo", "InCirc",
-        "OutCirc",    "InOutCirc",  "InBack",    "OutBack",      "InOutBack",  "InElastic", "OutElastic",
-        "InOutElastic", "InBounce", "OutBounce", "InOutBounce",
+        "Unset",
+        "Linear",
+        "InSine",
+        "OutSine",
+        "InOutSine",
+        "InQuad",
+        "OutQuad",
+        "InOutQuad",
+        "InCubic",
+        "OutCubic",
+        "InOutCubic",
+        "InQuart",
+        "OutQuart",
+        "InOutQuart",
+        "InQuint",
+        "OutQuint",
+        "InOutQuint",
+        "InExpo",
+        "OutExpo",
+        "InOutExpo",
+        "InCirc",
+        "OutCirc",
+        "InOutCirc",
+        "InBack",
+        "OutBack",
+        "InOutBack",
+        "InElastic",
+        "OutElastic",
+        "InOutElastic",
+        "InBounce",
+        "OutBounce",
+        "InOutBounce",
     };
     const auto i = static_cast<std::size_t>(ease);
     return i < std::size(NAMES) ? NAMES[i] : "?";

@@ -9,17 +9,31 @@
 
 namespace engine {
 
-double Sequence::Entry::Length() const { return tween ? tween->TotalLength() : 0.0; }
+double Sequence::Entry::Length() const
+{
+    return tween ? tween->TotalLength() : 0.0;
+}
 
-Sequence::Sequence(TweenManager& manager) : Tween(manager, 0.0f) {}
+Sequence::Sequence(TweenManager& manager)
+    : Tween(manager, 0.0f)
+{ }
 
 Sequence::~Sequence() = default;
 
-Sequence& Sequence::Append(Tween& tween) { return Place(m_Length, tween); }
+Sequence& Sequence::Append(Tween& tween)
+{
+    return Place(m_Length, tween);
+}
 
-Sequence& Sequence::Join(Tween& tween) { return Place(m_LastStart, tween); }
+Sequence& Sequence::Join(Tween& tween)
+{
+    return Place(m_LastStart, tween);
+}
 
-Sequence& Sequence::Insert(float atTime, Tween& tween) { return Place(std::max(0.0f, atTime), tween); }
+Sequence& Sequence::Insert(float atTime, Tween& tween)
+{
+    return Place(std::max(0.0f, atTime), tween);
+}
 
 Sequence& Sequence::AppendInterval(float seconds)
 {
@@ -45,7 +59,10 @@ Sequence& Sequence::PrependInterval(float seconds)
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(Callback callback) { return InsertCallback(static_cast<float>(m_Length), std::move(callback)); }
+Sequence& Sequence::AppendCallback(Callback callback)
+{
+    return InsertCallback(static_cast<float>(m_Length), std::move(callback));
+}
 
 Sequence& Sequence::InsertCallback(float atTime, Callback callback)
 {
@@ -115,7 +132,8 @@ void Sequence::Recompute()
 void Sequence::Begin()
 {
     Recompute();
-    std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
+    std::stable_sort(
+        m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
     m_LastLoop = -1;
     m_LastLine = 0.0;
 }
@@ -147,7 +165,7 @@ void Sequence::ApplyAt(int loop, double cycleTime)
     while (m_LastLoop < loop) {
         // Finish the loop under way, then begin the next one.
         Run(m_LastLine, LinePosition(m_LastLoop, length), m_FreshLoop);
-        if (Root().IsActive() == false) {
+        if (!Root().IsActive()) {
             return;
         }
         m_LastLine = LinePosition(m_LastLoop, length);

@@ -36,16 +36,56 @@ public:
     Sequence& InsertCallback(float atTime, Callback callback);
 
     // The set-up calls of Tween, returning the sequence for chaining.
-    Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
-    Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
-    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return *this; }
-    Sequence& SetTarget(const Object& target) { Tween::SetTarget(target); return *this; }
-    Sequence& SetId(int id) { Tween::SetId(id); return *this; }
-    Sequence& SetId(std::string id) { Tween::SetId(std::move(id)); return *this; }
-    Sequence& OnStart(Callback callback) { Tween::OnStart(std::move(callback)); return *this; }
-    Sequence& OnUpdate(Callback callback) { Tween::OnUpdate(std::move(callback)); return *this; }
-    Sequence& OnComplete(Callback callback) { Tween::OnComplete(std::move(callback)); return *this; }
-    Sequence& OnKill(Callback callback) { Tween::OnKill(std::move(callback)); return *this; }
+    Sequence& SetEase(Ease ease)
+    {
+        Tween::SetEase(ease);
+        return *this;
+    }
+    Sequence& SetDelay(float seconds)
+    {
+        Tween::SetDelay(seconds);
+        return *this;
+    }
+    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart)
+    {
+        Tween::SetLoops(loops, type);
+        return *this;
+    }
+    Sequence& SetTarget(const Object& target)
+    {
+        Tween::SetTarget(target);
+        return *this;
+    }
+    Sequence& SetId(int id)
+    {
+        Tween::SetId(id);
+        return *this;
+    }
+    Sequence& SetId(std::string id)
+    {
+        Tween::SetId(std::move(id));
+        return *this;
+    }
+    Sequence& OnStart(Callback callback)
+    {
+        Tween::OnStart(std::move(callback));
+        return *this;
+    }
+    Sequence& OnUpdate(Callback callback)
+    {
+        Tween::OnUpdate(std::move(callback));
+        return *this;
+    }
+    Sequence& OnComplete(Callback callback)
+    {
+        Tween::OnComplete(std::move(callback));
+        return *this;
+    }
+    Sequence& OnKill(Callback callback)
+    {
+        Tween::OnKill(std::move(callback));
+        return *this;
+    }
 
     std::size_t EntryCount() const { return m_Entries.size(); }
 
@@ -75,10 +115,10 @@ private:
 
     std::vector<Entry> m_Entries;
     double m_LastStart = 0.0; // start time of the tween added last (for Join)
-    double m_Length = 0.0;    // the time line's length, intervals included
-    int m_LastLoop = -1;      // loop reached by the last step, -1 before the first
-    double m_LastLine = 0.0;  // time line position reached by the last step
-    bool m_FreshLoop = true;  // no step has played the loop under way yet
+    double m_Length = 0.0; // the time line's length, intervals included
+    int m_LastLoop = -1; // loop reached by the last step, -1 before the first
+    double m_LastLine = 0.0; // time line position reached by the last step
+    bool m_FreshLoop = true; // no step has played the loop under way yet
 };
 
 } // namespace engine

@@ -21,8 +21,7 @@ Tween::Tween(TweenManager& manager, float duration)
     : m_Manager(&manager)
     , m_Duration(std::max(0.0f, duration))
     , m_Life(std::make_shared<char>(0))
-{
-}
+{ }
 
 Tween::~Tween() = default;
 
@@ -145,7 +144,10 @@ void Tween::Rewind()
     root.m_Playing = false;
 }
 
-void Tween::Pause() { Root().m_Playing = false; }
+void Tween::Pause()
+{
+    Root().m_Playing = false;
+}
 
 void Tween::Play()
 {
@@ -176,7 +178,10 @@ float Tween::Elapsed(bool includeLoops) const
     return static_cast<float>(std::fmod(local, static_cast<double>(m_Duration)));
 }
 
-TweenHandle Tween::Handle() const { return TweenHandle(const_cast<Tween&>(*this)); }
+TweenHandle Tween::Handle() const
+{
+    return TweenHandle(const_cast<Tween&>(*this));
+}
 
 float Tween::Progress(int loop, double cycleTime) const
 {
@@ -333,7 +338,10 @@ bool Tween::CheckNotStarted(const char* what) const
     return true;
 }
 
-TweenHandle::TweenHandle(Tween& tween) : m_Tween(&tween), m_Life(tween.m_Life) {}
+TweenHandle::TweenHandle(Tween& tween)
+    : m_Tween(&tween)
+    , m_Life(tween.m_Life)
+{ }
 
 void TweenHandle::Kill(bool complete)
 {

@@ -32,8 +32,8 @@ class TweenHandle;
 class TweenManager;
 
 enum class LoopType {
-    Restart,     // each loop starts again from the start value
-    Yoyo,        // every second loop plays backwards
+    Restart, // each loop starts again from the start value
+    Yoyo, // every second loop plays backwards
     Incremental, // each loop adds the change of one loop on top of where the last one ended
 };
 
@@ -101,13 +101,13 @@ protected:
     Tween(TweenManager& manager, float duration);
 
     // Captures the start values (called once, when the delay is first over).
-    virtual void Begin() {}
+    virtual void Begin() { }
     // Puts the animated value at cycleTime seconds into loop number loop (0-based).
     virtual void ApplyAt(int loop, double cycleTime) = 0;
     // Puts the animated values back as they were at the start (only called once begun).
     virtual void RewindValues() { ApplyAt(0, 0.0); }
     // Called once when the tween is removed: nested tweens read as removed too.
-    virtual void ReleaseNested() {}
+    virtual void ReleaseNested() { }
     // Progress of a cycle, loop direction and ease applied: what a value tween interpolates by.
     float Progress(int loop, double cycleTime) const;
     // The ease in force (Unset resolved to the service's default when the tween began).
@@ -142,8 +142,8 @@ private:
     // Fields read by every step come first, so that a step touches as few cache lines as it can.
     TweenManager* m_Manager;
     Sequence* m_Parent = nullptr;
-    double m_Time = 0.0;    // seconds since the run began, delay included
-    float m_Duration;       // seconds of one loop
+    double m_Time = 0.0; // seconds since the run began, delay included
+    float m_Duration; // seconds of one loop
     float m_Delay = 0.0f;
     int m_Loops = 1;
     LoopType m_LoopType = LoopType::Restart;

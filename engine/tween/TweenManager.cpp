@@ -6,7 +6,8 @@
 
 namespace engine {
 
-TweenManager::TweenManager(Engine& engine) : m_Engine(&engine)
+TweenManager::TweenManager(Engine& engine)
+    : m_Engine(&engine)
 {
     m_Hook = engine.AddHook(FramePhase::Tweens, [this] { Step(m_Engine->GetClock().deltaTime); });
 }
@@ -58,8 +59,7 @@ void TweenManager::Compact()
     }
 }
 
-template <class Match>
-int TweenManager::KillWhere(Match match, bool complete)
+template <class Match> int TweenManager::KillWhere(Match match, bool complete)
 {
     int killed = 0;
     const std::size_t count = m_Tweens.size();
@@ -78,7 +78,10 @@ int TweenManager::KillWhere(Match match, bool complete)
     return killed;
 }
 
-int TweenManager::KillTarget(const Object& target, bool complete) { return KillTarget(target.InstanceId(), complete); }
+int TweenManager::KillTarget(const Object& target, bool complete)
+{
+    return KillTarget(target.InstanceId(), complete);
+}
 
 int TweenManager::KillTarget(std::uint64_t targetId, bool complete)
 {
@@ -111,7 +114,10 @@ void TweenManager::SetCapacity(int tweens, int sequences)
     m_Tweens.reserve(static_cast<std::size_t>(std::max(0, tweens) + std::max(0, sequences)));
 }
 
-void TweenManager::SetDefaultEase(Ease ease) { m_DefaultEase = ease == Ease::Unset ? Ease::OutQuad : ease; }
+void TweenManager::SetDefaultEase(Ease ease)
+{
+    m_DefaultEase = ease == Ease::Unset ? Ease::OutQuad : ease;
+}
 
 int TweenManager::ActiveCount() const
 {

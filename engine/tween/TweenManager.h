@@ -28,8 +28,7 @@ public:
     ~TweenManager() override;
 
     // Creates a tween of a concrete kind (for builders); it is stepped from the next tween step.
-    template <class T, class... Args>
-    T& Create(Args&&... args)
+    template <class T, class... Args> T& Create(Args&&... args)
     {
         auto tween = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& ref = *tween;
@@ -67,8 +66,7 @@ private:
     // Takes a top-level tween out of the list for a sequence to own it.
     std::unique_ptr<Tween> Release(Tween& tween);
     void Compact();
-    template <class Match>
-    int KillWhere(Match match, bool complete);
+    template <class Match> int KillWhere(Match match, bool complete);
 
     Engine* m_Engine;
     std::vector<std::unique_ptr<Tween>> m_Tweens; // slots emptied by kills, compacted after a step

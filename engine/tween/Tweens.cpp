@@ -50,16 +50,22 @@ glm::quat Power(const glm::quat& q, float k)
     return glm::angleAxis(angle * k, axis / len);
 }
 
-glm::quat FromEuler(const glm::vec3& degrees) { return glm::quat(glm::radians(degrees)); }
+glm::quat FromEuler(const glm::vec3& degrees)
+{
+    return glm::quat(glm::radians(degrees));
+}
 
 enum class Vec3Property { WorldPosition, LocalPosition, LocalScale };
 
 glm::vec3 Read(const Transform& t, Vec3Property p)
 {
     switch (p) {
-    case Vec3Property::WorldPosition: return t.Position();
-    case Vec3Property::LocalPosition: return t.LocalPosition();
-    case Vec3Property::LocalScale: return t.LocalScale();
+    case Vec3Property::WorldPosition:
+        return t.Position();
+    case Vec3Property::LocalPosition:
+        return t.LocalPosition();
+    case Vec3Property::LocalScale:
+        return t.LocalScale();
     }
     return {};
 }
@@ -67,9 +73,15 @@ glm::vec3 Read(const Transform& t, Vec3Property p)
 void Write(Transform& t, Vec3Property p, const glm::vec3& v)
 {
     switch (p) {
-    case Vec3Property::WorldPosition: t.SetPosition(v); break;
-    case Vec3Property::LocalPosition: t.SetLocalPosition(v); break;
-    case Vec3Property::LocalScale: t.SetLocalScale(v); break;
+    case Vec3Property::WorldPosition:
+        t.SetPosition(v);
+        break;
+    case Vec3Property::LocalPosition:
+        t.SetLocalPosition(v);
+        break;
+    case Vec3Property::LocalScale:
+        t.SetLocalScale(v);
+        break;
     }
 }
 
@@ -78,9 +90,12 @@ void Write(Transform& t, Vec3Property p, const glm::vec3& v)
 class Vec3Tween final : public Tween {
 public:
     Vec3Tween(TweenManager& m, Transform& t, Vec3Property property, const glm::vec3& to, int axis, float duration)
-        : Tween(m, duration), m_Transform(&t), m_Property(property), m_To(to), m_Axis(axis)
-    {
-    }
+        : Tween(m, duration)
+        , m_Transform(&t)
+        , m_Property(property)
+        , m_To(to)
+        , m_Axis(axis)
+    { }
 
 protected:
     void Begin() override
@@ -109,8 +124,8 @@ private:
     Transform* m_Transform; // lives as long as the target GameObject, checked before each step
     Vec3Property m_Property;
     glm::vec3 m_To;
-    glm::vec3 m_Start{0.0f};
-    glm::vec3 m_End{0.0f};
+    glm::vec3 m_Start { 0.0f };
+    glm::vec3 m_End { 0.0f };
     int m_Axis;
 };
 
@@ -118,9 +133,11 @@ private:
 class RotationTween final : public Tween {
 public:
     RotationTween(TweenManager& m, Transform& t, bool world, const glm::quat& to, float duration)
-        : Tween(m, duration), m_Transform(&t), m_To(glm::normalize(to)), m_World(world)
-    {
-    }
+        : Tween(m, duration)
+        , m_Transform(&t)
+        , m_To(glm::normalize(to))
+        , m_World(world)
+    { }
 
 protected:
     void Begin() override
@@ -148,8 +165,8 @@ protected:
 private:
     Transform* m_Transform;
     glm::quat m_To;
-    glm::quat m_Start{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat m_End{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat m_Start { 1.0f, 0.0f, 0.0f, 0.0f };
+    glm::quat m_End { 1.0f, 0.0f, 0.0f, 0.0f };
     bool m_World;
 };
 
@@ -158,7 +175,10 @@ private:
 class RotateByTween final : public Tween {
 public:
     RotateByTween(TweenManager& m, Transform& t, const glm::vec3& degrees, Space space, float duration)
-        : Tween(m, duration), m_Transform(&t), m_Degrees(degrees), m_Space(space)
+        : Tween(m, duration)
+        , m_Transform(&t)
+        , m_Degrees(degrees)
+        , m_Space(space)
     {
         // A turn about one axis (the usual case) needs one sine and cosine instead of three.
         const int axes = (degrees.x != 0.0f) + (degrees.y != 0.0f) + (degrees.z != 0.0f);
@@ -193,7 +213,7 @@ protected:
 private:
     Transform* m_Transform;
     glm::vec3 m_Degrees;
-    glm::quat m_Start{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat m_Start { 1.0f, 0.0f, 0.0f, 0.0f };
     Space m_Space;
     int m_SingleAxis = -1;
 };
@@ -205,7 +225,7 @@ enum class PunchProperty { LocalPosition, LocalScale, LocalRotation };
 class PunchTween final : public Tween {
 public:
     PunchTween(TweenManager& m, Transform& t, PunchProperty property, const glm::vec3& punch, float duration,
-               int vibrato, float elasticity)
+        int vibrato, float elasticity)
         : Tween(m, duration)
         , m_Transform(&t)
         , m_Punch(punch)
@@ -228,17 +248,23 @@ public:
 protected:
     void Begin() override
     {
-        m_StartValue = m_Property == PunchProperty::LocalPosition ? m_Transform->LocalPosition()
-                                                                  : m_Transform->LocalScale();
+        m_StartValue
+            = m_Property == PunchProperty::LocalPosition ? m_Transform->LocalPosition() : m_Transform->LocalScale();
         m_StartRotation = m_Transform->LocalRotation();
     }
     void ApplyAt(int loop, double cycleTime) override
     {
         const glm::vec3 offset = m_Punch * Wave(Progress(loop, cycleTime));
         switch (m_Property) {
-        case PunchProperty::LocalPosition: m_Transform->SetLocalPosition(m_StartValue + offset); break;
-        case PunchProperty::LocalScale: m_Transform->SetLocalScale(m_StartValue + offset); break;
-        case PunchProperty::LocalRotation: m_Transform->SetLocalRotation(m_StartRotation * FromEuler(offset)); break;
+        case PunchProperty::LocalPosition:
+            m_Transform->SetLocalPosition(m_StartValue + offset);
+            break;
+        case PunchProperty::LocalScale:
+            m_Transform->SetLocalScale(m_StartValue + offset);
+            break;
+        case PunchProperty::LocalRotation:
+            m_Transform->SetLocalRotation(m_StartRotation * FromEuler(offset));
+            break;
         }
     }
 
@@ -257,8 +283,8 @@ private:
 
     Transform* m_Transform;
     glm::vec3 m_Punch;
-    glm::vec3 m_StartValue{0.0f};
-    glm::quat m_StartRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_StartValue { 0.0f };
+    glm::quat m_StartRotation { 1.0f, 0.0f, 0.0f, 0.0f };
     float m_Elasticity;
     float m_Oscillations = 1.0f;
     float m_PeakScale = 1.0f;
@@ -269,9 +295,12 @@ private:
 // headless play stays reproducible and the engine's random source is left alone.
 class ShakeTween final : public Tween {
 public:
-    ShakeTween(TweenManager& m, Transform& t, const glm::vec3& strength, float duration, int vibrato,
-               std::uint32_t seed)
-        : Tween(m, duration), m_Transform(&t), m_Strength(strength), m_Seed(seed)
+    ShakeTween(
+        TweenManager& m, Transform& t, const glm::vec3& strength, float duration, int vibrato, std::uint32_t seed)
+        : Tween(m, duration)
+        , m_Transform(&t)
+        , m_Strength(strength)
+        , m_Seed(seed)
     {
         const long count = std::lround(static_cast<double>(std::max(0, vibrato)) * std::max(0.0f, duration));
         m_Segments = static_cast<int>(std::max(1L, count));
@@ -299,7 +328,8 @@ private:
     // A value in [-1, 1] from an integer hash.
     float Noise(int i, int axis) const
     {
-        std::uint32_t h = m_Seed ^ (static_cast<std::uint32_t>(i) * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(axis) * 0x85EBCA77u);
+        std::uint32_t h
+            = m_Seed ^ (static_cast<std::uint32_t>(i) * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(axis) * 0x85EBCA77u);
         h ^= h >> 16;
         h *= 0x7FEB352Du;
         h ^= h >> 15;
@@ -310,19 +340,21 @@ private:
 
     Transform* m_Transform;
     glm::vec3 m_Strength;
-    glm::vec3 m_Start{0.0f};
+    glm::vec3 m_Start { 0.0f };
     std::uint32_t m_Seed;
     int m_Segments = 1;
 };
 
-template <class T, class SetArg>
-class FunctionTween final : public Tween {
+template <class T, class SetArg> class FunctionTween final : public Tween {
 public:
-    FunctionTween(TweenManager& m, std::function<T()> get, std::function<void(SetArg)> set, const T& to,
-                  float duration)
-        : Tween(m, duration), m_Get(std::move(get)), m_Set(std::move(set)), m_To(to), m_Start(to), m_End(to)
-    {
-    }
+    FunctionTween(TweenManager& m, std::function<T()> get, std::function<void(SetArg)> set, const T& to, float duration)
+        : Tween(m, duration)
+        , m_Get(std::move(get))
+        , m_Set(std::move(set))
+        , m_To(to)
+        , m_Start(to)
+        , m_End(to)
+    { }
 
 protected:
     void Begin() override
@@ -348,14 +380,15 @@ private:
 
 class WaitTween final : public Tween {
 public:
-    WaitTween(TweenManager& m, float duration) : Tween(m, duration) {}
+    WaitTween(TweenManager& m, float duration)
+        : Tween(m, duration)
+    { }
 
 protected:
-    void ApplyAt(int, double) override {}
+    void ApplyAt(int, double) override { }
 };
 
-template <class T, class... Args>
-Tween& OnTransform(Transform& t, Args&&... args)
+template <class T, class... Args> Tween& OnTransform(Transform& t, Args&&... args)
 {
     Tween& tween = Tweens::Manager().Create<T>(t, std::forward<Args>(args)...);
     tween.SetTarget(t.gameObject());
@@ -363,8 +396,8 @@ Tween& OnTransform(Transform& t, Args&&... args)
 }
 
 template <class T, class SetArg>
-Tween& ThroughFunctions(std::function<T()> get, std::function<void(SetArg)> set, const T& to, float duration,
-                        const Object* target)
+Tween& ThroughFunctions(
+    std::function<T()> get, std::function<void(SetArg)> set, const T& to, float duration, const Object* target)
 {
     if (!get || !set) {
         Log::Error("Tweens::To: a getter and a setter are both needed; the tween only waits");
@@ -380,7 +413,10 @@ std::uint32_t g_ShakeSeed = 0x2545F491u;
 
 } // namespace
 
-TweenManager& Tweens::Manager() { return Engine::Get().Service<TweenManager>(); }
+TweenManager& Tweens::Manager()
+{
+    return Engine::Get().Service<TweenManager>();
+}
 
 Tween& Tweens::Move(Transform& t, const glm::vec3& to, float d)
 {
@@ -415,9 +451,18 @@ Tween& Tweens::LocalMoveZ(Transform& t, float z, float d)
     return OnTransform<Vec3Tween>(t, Vec3Property::LocalPosition, glm::vec3(0, 0, z), 2, d);
 }
 
-Tween& Tweens::Rotate(Transform& t, const glm::vec3& euler, float d) { return Rotate(t, FromEuler(euler), d); }
-Tween& Tweens::Rotate(Transform& t, const glm::quat& to, float d) { return OnTransform<RotationTween>(t, true, to, d); }
-Tween& Tweens::LocalRotate(Transform& t, const glm::vec3& euler, float d) { return LocalRotate(t, FromEuler(euler), d); }
+Tween& Tweens::Rotate(Transform& t, const glm::vec3& euler, float d)
+{
+    return Rotate(t, FromEuler(euler), d);
+}
+Tween& Tweens::Rotate(Transform& t, const glm::quat& to, float d)
+{
+    return OnTransform<RotationTween>(t, true, to, d);
+}
+Tween& Tweens::LocalRotate(Transform& t, const glm::vec3& euler, float d)
+{
+    return LocalRotate(t, FromEuler(euler), d);
+}
 Tween& Tweens::LocalRotate(Transform& t, const glm::quat& to, float d)
 {
     return OnTransform<RotationTween>(t, false, to, d);
@@ -431,7 +476,10 @@ Tween& Tweens::Scale(Transform& t, const glm::vec3& to, float d)
 {
     return OnTransform<Vec3Tween>(t, Vec3Property::LocalScale, to, -1, d);
 }
-Tween& Tweens::Scale(Transform& t, float to, float d) { return Scale(t, glm::vec3(to), d); }
+Tween& Tweens::Scale(Transform& t, float to, float d)
+{
+    return Scale(t, glm::vec3(to), d);
+}
 Tween& Tweens::ScaleX(Transform& t, float x, float d)
 {
     return OnTransform<Vec3Tween>(t, Vec3Property::LocalScale, glm::vec3(x, 0, 0), 0, d);
@@ -448,7 +496,8 @@ Tween& Tweens::ScaleZ(Transform& t, float z, float d)
 // Punches keep their own fading envelope, so they run linearly unless an ease is set on them.
 Tween& Tweens::PunchPosition(Transform& t, const glm::vec3& punch, float d, int vibrato, float elasticity)
 {
-    return OnTransform<PunchTween>(t, PunchProperty::LocalPosition, punch, d, vibrato, elasticity).SetEase(Ease::Linear);
+    return OnTransform<PunchTween>(t, PunchProperty::LocalPosition, punch, d, vibrato, elasticity)
+        .SetEase(Ease::Linear);
 }
 Tween& Tweens::PunchScale(Transform& t, const glm::vec3& punch, float d, int vibrato, float elasticity)
 {
@@ -456,7 +505,8 @@ Tween& Tweens::PunchScale(Transform& t, const glm::vec3& punch, float d, int vib
 }
 Tween& Tweens::PunchRotation(Transform& t, const glm::vec3& punch, float d, int vibrato, float elasticity)
 {
-    return OnTransform<PunchTween>(t, PunchProperty::LocalRotation, punch, d, vibrato, elasticity).SetEase(Ease::Linear);
+    return OnTransform<PunchTween>(t, PunchProperty::LocalRotation, punch, d, vibrato, elasticity)
+        .SetEase(Ease::Linear);
 }
 Tween& Tweens::ShakePosition(Transform& t, const glm::vec3& strength, float d, int vibrato)
 {
@@ -469,17 +519,17 @@ Tween& Tweens::To(std::function<float()> get, std::function<void(float)> set, fl
     return ThroughFunctions<float, float>(std::move(get), std::move(set), to, d, target);
 }
 Tween& Tweens::To(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set, const glm::vec3& to,
-                  float d, const Object* target)
+    float d, const Object* target)
 {
     return ThroughFunctions<glm::vec3, const glm::vec3&>(std::move(get), std::move(set), to, d, target);
 }
 Tween& Tweens::To(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, const glm::vec4& to,
-                  float d, const Object* target)
+    float d, const Object* target)
 {
     return ThroughFunctions<glm::vec4, const glm::vec4&>(std::move(get), std::move(set), to, d, target);
 }
-Tween& Tweens::ColorTo(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
-                       const glm::vec4& to, float d, const Object* target)
+Tween& Tweens::ColorTo(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, const glm::vec4& to,
+    float d, const Object* target)
 {
     return To(std::move(get), std::move(set), to, d, target);
 }
@@ -496,16 +546,34 @@ Tween& Tweens::DelayedCall(float seconds, Tween::Callback callback, const Object
 {
     return Delay(seconds, target).OnComplete(std::move(callback));
 }
-Sequence& Tweens::CreateSequence() { return Manager().CreateSequence(); }
+Sequence& Tweens::CreateSequence()
+{
+    return Manager().CreateSequence();
+}
 
-int Tweens::KillTarget(const Object& target, bool complete) { return Manager().KillTarget(target, complete); }
+int Tweens::KillTarget(const Object& target, bool complete)
+{
+    return Manager().KillTarget(target, complete);
+}
 int Tweens::KillTarget(const Transform& target, bool complete)
 {
     return Manager().KillTarget(target.gameObject(), complete);
 }
-int Tweens::KillAll(bool complete) { return Manager().KillAll(complete); }
-void Tweens::SetCapacity(int tweens, int sequences) { Manager().SetCapacity(tweens, sequences); }
-void Tweens::SetDefaultEase(Ease ease) { Manager().SetDefaultEase(ease); }
-int Tweens::ActiveCount() { return Manager().ActiveCount(); }
+int Tweens::KillAll(bool complete)
+{
+    return Manager().KillAll(complete);
+}
+void Tweens::SetCapacity(int tweens, int sequences)
+{
+    Manager().SetCapacity(tweens, sequences);
+}
+void Tweens::SetDefaultEase(Ease ease)
+{
+    Manager().SetDefaultEase(ease);
+}
+int Tweens::ActiveCount()
+{
+    return Manager().ActiveCount();
+}
 
 } // namespace engine

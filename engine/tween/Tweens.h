@@ -58,25 +58,25 @@ public:
     // punch: the largest offset (local position, local scale, or local Euler degrees).
     // vibrato: oscillations per second (at least one over the whole punch); elasticity 0..1:
     // how far each swing goes back past the rest value (0 none, 1 as far as forward).
-    static Tween& PunchPosition(Transform& t, const glm::vec3& punch, float duration, int vibrato = 10,
-                                float elasticity = 1.0f);
-    static Tween& PunchScale(Transform& t, const glm::vec3& punch, float duration, int vibrato = 10,
-                             float elasticity = 1.0f);
-    static Tween& PunchRotation(Transform& t, const glm::vec3& punchDegrees, float duration, int vibrato = 10,
-                                float elasticity = 1.0f);
+    static Tween& PunchPosition(
+        Transform& t, const glm::vec3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
+    static Tween& PunchScale(
+        Transform& t, const glm::vec3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
+    static Tween& PunchRotation(
+        Transform& t, const glm::vec3& punchDegrees, float duration, int vibrato = 10, float elasticity = 1.0f);
     // Jitters the local position within strength on each axis, fading out; deterministic.
     static Tween& ShakePosition(Transform& t, const glm::vec3& strength, float duration, int vibrato = 10);
 
     // Any value. target, when given, stops the tween when destroyed and keys KillTarget.
     static Tween& To(std::function<float()> get, std::function<void(float)> set, float to, float duration,
-                     const Object* target = nullptr);
+        const Object* target = nullptr);
     static Tween& To(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set, const glm::vec3& to,
-                     float duration, const Object* target = nullptr);
+        float duration, const Object* target = nullptr);
     static Tween& To(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, const glm::vec4& to,
-                     float duration, const Object* target = nullptr);
+        float duration, const Object* target = nullptr);
     // A colour (RGBA, 0..1) through a getter/setter pair, e.g. a material's colour property.
     static Tween& ColorTo(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
-                          const glm::vec4& to, float duration, const Object* target = nullptr);
+        const glm::vec4& to, float duration, const Object* target = nullptr);
 
     // A tween that only waits: OnComplete after seconds. DelayedCall sets the callback too.
     static Tween& Delay(float seconds, const Object* target = nullptr);

@@ -36,8 +36,8 @@ TEST_F(TweenFixture, SequencePlacesAppendJoinInsertIntervalsAndCallbacksInTimeOr
     EXPECT_EQ(b.LocalPosition().z, 1.0f);
     Frames(45);
     EXPECT_EQ(a.LocalPosition(), glm::vec3(1, 1, 0));
-    const std::vector<std::string> expected = {"zero@30", "z-start@36", "scale@45", "x@60",
-                                               "callback@75", "y@90", "sequence@90"};
+    const std::vector<std::string> expected
+        = { "zero@30", "z-start@36", "scale@45", "x@60", "callback@75", "y@90", "sequence@90" };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
@@ -52,7 +52,7 @@ TEST_F(TweenFixture, SequenceStepsThroughEverythingPassedInOneLongFrame)
         .Append(Tweens::LocalMoveX(t, 3.0f, 0.1f).OnStart([&] { order.push_back(3); }))
         .OnComplete([&] { order.push_back(4); });
     engine.Step(1.0);
-    EXPECT_EQ(order, (std::vector<int> {1, 2, 3, 4}));
+    EXPECT_EQ(order, (std::vector<int> { 1, 2, 3, 4 }));
     EXPECT_EQ(t.LocalPosition().x, 3.0f);
 }
 
@@ -96,7 +96,7 @@ TEST_F(TweenFixture, YoyoSequencePlaysEverySecondLoopBackwards)
     s.Append(Tweens::ScaleX(hint, 1.15f, 0.5f).SetEase(Ease::Linear))
         .Append(Tweens::ScaleX(hint, 0.85f, 0.5f).SetEase(Ease::Linear))
         .SetLoops(-1, LoopType::Yoyo);
-    const float expected[] = {1.15f, 0.85f, 1.15f, 1.0f, 1.15f, 0.85f};
+    const float expected[] = { 1.15f, 0.85f, 1.15f, 1.0f, 1.15f, 0.85f };
     for (float x : expected) {
         Frames(30);
         EXPECT_NEAR(hint.LocalScale().x, x, 1e-4f);
@@ -115,7 +115,8 @@ TEST_F(TweenFixture, DropWiggleSequenceOfShortestRotationsSettlesOnTheFinalRotat
     for (int i = 0; i < n; ++i) {
         const float swing = a * (1.0f - static_cast<float>(i) / n);
         s.Append(Tweens::LocalRotate(brick, glm::vec3(0, 0, swing), 0.55f * d / (2 * n)).SetEase(Ease::OutQuad));
-        s.Append(Tweens::LocalRotate(brick, glm::vec3(0, 0, -0.7f * swing), 0.55f * d / (2 * n)).SetEase(Ease::OutQuad));
+        s.Append(
+            Tweens::LocalRotate(brick, glm::vec3(0, 0, -0.7f * swing), 0.55f * d / (2 * n)).SetEase(Ease::OutQuad));
     }
     s.Append(Tweens::LocalRotate(brick, glm::vec3(0), 0.2f * d).SetEase(Ease::OutCubic));
     EXPECT_NEAR(s.Duration(), d, 1e-6f);
@@ -141,7 +142,9 @@ TEST_F(TweenFixture, SequenceTakesItsTargetFromTheFirstTweenAndKillsAsOne)
 
     // A destroyed target stops the sequence it lent its target to, silently.
     GameObject& gone = Make();
-    Tweens::CreateSequence().Append(Tweens::LocalMoveX(gone.transform(), 1.0f, 0.5f)).OnComplete([&] { ++completions; });
+    Tweens::CreateSequence().Append(Tweens::LocalMoveX(gone.transform(), 1.0f, 0.5f)).OnComplete([&] {
+        ++completions;
+    });
     Destroy(gone);
     Frames(40);
     EXPECT_EQ(completions, 1);

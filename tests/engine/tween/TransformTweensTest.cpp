@@ -17,7 +17,10 @@ float AngleBetween(const glm::quat& a, const glm::quat& b)
     return glm::degrees(2.0f * std::acos(d));
 }
 
-glm::quat Yaw(float degrees) { return glm::quat(glm::radians(glm::vec3(0, degrees, 0))); }
+glm::quat Yaw(float degrees)
+{
+    return glm::quat(glm::radians(glm::vec3(0, degrees, 0)));
+}
 
 } // namespace
 
@@ -31,10 +34,10 @@ TEST_F(TweenFixture, PunchesSwingAboutTheStartAndEndExactlyAtRest)
         int vibrato;
         float elasticity;
     } cases[] = {
-        {Position, {0, 0.1f, 0}, 0.2f, 10, 1.0f}, // a refused tap's shake
-        {Scale, {0, 0.3f, 0}, 1.0f, 10, 1.0f},    // a freed brick's wobble
-        {Scale, {0.35f, 0.35f, 0.35f}, 0.3f, 2, 0.2f},
-        {Scale, {0, 0, 0.2f}, 0.3f, 10, 0.0f},
+        { Position, { 0, 0.1f, 0 }, 0.2f, 10, 1.0f }, // a refused tap's shake
+        { Scale, { 0, 0.3f, 0 }, 1.0f, 10, 1.0f }, // a freed brick's wobble
+        { Scale, { 0.35f, 0.35f, 0.35f }, 0.3f, 2, 0.2f },
+        { Scale, { 0, 0, 0.2f }, 0.3f, 10, 0.0f },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.duration);
@@ -96,9 +99,10 @@ TEST_F(TweenFixture, PunchRotationReturnsToTheStartRotation)
     }
     EXPECT_GT(widest, 10.0f);
     EXPECT_LE(widest, 20.01f);
-    EXPECT_NEAR(glm::length(glm::vec4(t.LocalRotation().x, t.LocalRotation().y, t.LocalRotation().z, t.LocalRotation().w) -
-                            glm::vec4(start.x, start.y, start.z, start.w)),
-                0.0f, 1e-6f);
+    EXPECT_NEAR(
+        glm::length(glm::vec4(t.LocalRotation().x, t.LocalRotation().y, t.LocalRotation().z, t.LocalRotation().w)
+            - glm::vec4(start.x, start.y, start.z, start.w)),
+        0.0f, 1e-6f);
 }
 
 TEST_F(TweenFixture, RotationsTakeTheShortestWay)
@@ -107,7 +111,7 @@ TEST_F(TweenFixture, RotationsTakeTheShortestWay)
         float from;
         float to;
         float midway;
-    } cases[] = {{170, -170, 180}, {-170, 170, 180}, {10, -80, -35}, {0, 270, -45}};
+    } cases[] = { { 170, -170, 180 }, { -170, 170, 180 }, { 10, -80, -35 }, { 0, 270, -45 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
         Transform& t = MakeTransform();
@@ -158,7 +162,9 @@ TEST_F(TweenFixture, RotateByTurnsFullyAndIncrementalLoopsKeepAddingOn)
 {
     Transform& body = MakeTransform();
     body.SetRotation(Yaw(20));
-    Tweens::RotateBy(body, glm::vec3(0, 360, 0), 1.0f, Space::World).SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
+    Tweens::RotateBy(body, glm::vec3(0, 360, 0), 1.0f, Space::World)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Incremental);
     Frames(30);
     EXPECT_LT(AngleBetween(body.Rotation(), Yaw(200)), 0.1f);
     Frames(60);
@@ -181,7 +187,8 @@ TEST_F(TweenFixture, ColourAndRelativeTweensThroughGetterAndSetter)
 {
     GameObject& marker = Make();
     glm::vec4 colour(0.2f, 0.4f, 0.6f, 1.0f);
-    Tweens::ColorTo([&] { return colour; }, [&](const glm::vec4& c) { colour = c; }, glm::vec4(1, 0, 0, 1), 0.5f, &marker)
+    Tweens::ColorTo(
+        [&] { return colour; }, [&](const glm::vec4& c) { colour = c; }, glm::vec4(1, 0, 0, 1), 0.5f, &marker)
         .SetEase(Ease::Linear);
     Frames(15);
     EXPECT_NEAR(colour.r, 0.6f, 1e-4f);

@@ -33,8 +33,7 @@ protected:
         }
     }
     // Runs frames until pred holds, at most limit; returns the number of frames run.
-    template <class Pred>
-    int FramesUntil(Pred pred, int limit = 1000)
+    template <class Pred> int FramesUntil(Pred pred, int limit = 1000)
     {
         int n = 0;
         while (!pred() && n < limit) {

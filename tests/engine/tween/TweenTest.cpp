@@ -16,17 +16,37 @@ struct EaseCase {
 };
 
 const EaseCase EASE_CASES[] = {
-    {Ease::Linear, 0.5f},          {Ease::InSine, 0.2928932f},   {Ease::OutSine, 0.7071068f},
-    {Ease::InOutSine, 0.5f},       {Ease::InQuad, 0.25f},        {Ease::OutQuad, 0.75f},
-    {Ease::InOutQuad, 0.5f},       {Ease::InCubic, 0.125f},      {Ease::OutCubic, 0.875f},
-    {Ease::InOutCubic, 0.5f},      {Ease::InQuart, 0.0625f},     {Ease::OutQuart, 0.9375f},
-    {Ease::InOutQuart, 0.5f},      {Ease::InQuint, 0.03125f},    {Ease::OutQuint, 0.96875f},
-    {Ease::InOutQuint, 0.5f},      {Ease::InExpo, 0.03125f},     {Ease::OutExpo, 0.96875f},
-    {Ease::InOutExpo, 0.5f},       {Ease::InCirc, 0.1339746f},   {Ease::OutCirc, 0.8660254f},
-    {Ease::InOutCirc, 0.5f},       {Ease::InBack, -0.0876975f},  {Ease::OutBack, 1.0876975f},
-    {Ease::InOutBack, 0.5f},       {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f},
-    {Ease::InOutElastic, 0.5f},    {Ease::InBounce, 0.234375f},  {Ease::OutBounce, 0.765625f},
-    {Ease::InOutBounce, 0.5f},
+    { Ease::Linear, 0.5f },
+    { Ease::InSine, 0.2928932f },
+    { Ease::OutSine, 0.7071068f },
+    { Ease::InOutSine, 0.5f },
+    { Ease::InQuad, 0.25f },
+    { Ease::OutQuad, 0.75f },
+    { Ease::InOutQuad, 0.5f },
+    { Ease::InCubic, 0.125f },
+    { Ease::OutCubic, 0.875f },
+    { Ease::InOutCubic, 0.5f },
+    { Ease::InQuart, 0.0625f },
+    { Ease::OutQuart, 0.9375f },
+    { Ease::InOutQuart, 0.5f },
+    { Ease::InQuint, 0.03125f },
+    { Ease::OutQuint, 0.96875f },
+    { Ease::InOutQuint, 0.5f },
+    { Ease::InExpo, 0.03125f },
+    { Ease::OutExpo, 0.96875f },
+    { Ease::InOutExpo, 0.5f },
+    { Ease::InCirc, 0.1339746f },
+    { Ease::OutCirc, 0.8660254f },
+    { Ease::InOutCirc, 0.5f },
+    { Ease::InBack, -0.0876975f },
+    { Ease::OutBack, 1.0876975f },
+    { Ease::InOutBack, 0.5f },
+    { Ease::InElastic, -0.015625f },
+    { Ease::OutElastic, 1.015625f },
+    { Ease::InOutElastic, 0.5f },
+    { Ease::InBounce, 0.234375f },
+    { Ease::OutBounce, 0.765625f },
+    { Ease::InOutBounce, 0.5f },
 };
 
 } // namespace
@@ -54,11 +74,16 @@ TEST_F(TweenFixture, EachEaseStartsMovesAndEndsOnTime)
 TEST(Ease, InAndOutMirrorEachOtherAndEndPointsAreExact)
 {
     const Ease families[][3] = {
-        {Ease::InSine, Ease::OutSine, Ease::InOutSine},       {Ease::InQuad, Ease::OutQuad, Ease::InOutQuad},
-        {Ease::InCubic, Ease::OutCubic, Ease::InOutCubic},    {Ease::InQuart, Ease::OutQuart, Ease::InOutQuart},
-        {Ease::InQuint, Ease::OutQuint, Ease::InOutQuint},    {Ease::InExpo, Ease::OutExpo, Ease::InOutExpo},
-        {Ease::InCirc, Ease::OutCirc, Ease::InOutCirc},       {Ease::InBack, Ease::OutBack, Ease::InOutBack},
-        {Ease::InElastic, Ease::OutElastic, Ease::InOutElastic}, {Ease::InBounce, Ease::OutBounce, Ease::InOutBounce},
+        { Ease::InSine, Ease::OutSine, Ease::InOutSine },
+        { Ease::InQuad, Ease::OutQuad, Ease::InOutQuad },
+        { Ease::InCubic, Ease::OutCubic, Ease::InOutCubic },
+        { Ease::InQuart, Ease::OutQuart, Ease::InOutQuart },
+        { Ease::InQuint, Ease::OutQuint, Ease::InOutQuint },
+        { Ease::InExpo, Ease::OutExpo, Ease::InOutExpo },
+        { Ease::InCirc, Ease::OutCirc, Ease::InOutCirc },
+        { Ease::InBack, Ease::OutBack, Ease::InOutBack },
+        { Ease::InElastic, Ease::OutElastic, Ease::InOutElastic },
+        { Ease::InBounce, Ease::OutBounce, Ease::InOutBounce },
     };
     for (const auto& f : families) {
         SCOPED_TRACE(EaseName(f[0]));
@@ -119,7 +144,8 @@ TEST_F(TweenFixture, LoopsRestartYoyoAndIncremental)
         LoopType type;
         float at036;
         float atEnd;
-    } cases[] = {{LoopType::Restart, 0.2f, 1.0f}, {LoopType::Yoyo, 0.8f, 1.0f}, {LoopType::Incremental, 1.2f, 3.0f}};
+    } cases[]
+        = { { LoopType::Restart, 0.2f, 1.0f }, { LoopType::Yoyo, 0.8f, 1.0f }, { LoopType::Incremental, 1.2f, 3.0f } };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         Transform& t = MakeTransform();
@@ -139,7 +165,7 @@ TEST_F(TweenFixture, LoopsRestartYoyoAndIncremental)
 
 TEST_F(TweenFixture, KillWithAndWithoutCompleting)
 {
-    for (bool complete : {false, true}) {
+    for (bool complete : { false, true }) {
         SCOPED_TRACE(complete);
         Transform& t = MakeTransform();
         int completions = 0;
@@ -197,7 +223,7 @@ TEST_F(TweenFixture, RewindRestoresTheStartAndPausesUntilPlayed)
 
 TEST_F(TweenFixture, KillTargetStopsOnlyThatObjectsTweens)
 {
-    for (bool complete : {false, true}) {
+    for (bool complete : { false, true }) {
         SCOPED_TRACE(complete);
         Transform& a = MakeTransform("a");
         Transform& b = MakeTransform("b");
