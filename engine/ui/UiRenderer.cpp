@@ -1,0 +1,291 @@
+#include "engine/ui/UiRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/gfx/Renderer.h"
+#include "engine/gfx/Screen.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiPainter.h"
+#include "engine/ui/UiTree.h"
+
+namespace engine {
+
+namespace {
+
+// Glyphs are rasterised at these pixel sizes; a label uses the smallest that is not much
+// smaller than its size on screen, so both small and large text stay sharp.
+constexpr std::array<float, 3> FONT_PIXEL_SIZES{28.0f, 56.0f, 112.0f};
+
+bool IsFontFile(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+std::string FcMatch(const char* pattern)
+{
+    const std::string command = std::string("fc-match -f '%{file}' '") + pattern + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return {};
+    }
+    std::string out;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        out += buffer;
+    }
+    pclose(pipe);
+    const auto ext = std::filesystem::path(out).extension().string();
+    // stb_truetype reads TrueType outlines; skip bitmap and Type 1 fonts fc-match may offer.
+    return (ext == ".ttf" || ext == ".otf" || ext == ".TTF") && IsFontFile(out) ? out : std::string();
+}
+
+glm::vec4 Shade(glm::vec4 color, const UiNode& node)
+{
+    glm::vec4 c = color * node.tint;
+    c.a *= node.alpha;
+    return c;
+}
+
+} // namespace
+
+struct UiRenderer::State {
+    ImGuiContext* context = nullptr;
+    std::vector<ImFont*> regular;
+    std::vector<ImFont*> bold;
+    bool hasFont = false;
+
+    ImFont* FontFor(bool wantBold, float sizePx) const
+    {
+        const std::vector<ImFont*>& set = wantBold && !bold.empty() ? bold : regular;
+        for (ImFont* f : set) {
+            if (f->FontSize >= sizePx * 0.8f) {
+                return f;
+            }
+        }
+        return set.empty() ? nullptr : set.back();
+    }
+};
+
+std::string UiRenderer::FindFontFile(bool bold)
+{
+    const char* const roboto[] = {
+        bold ? "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf"
+             : "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf",
+        bold ? "/usr/share/fonts/truetype/roboto/hinted/Roboto-Bold.ttf"
+             : "/usr/share/fonts/truetype/roboto/hinted/Roboto-Medium.ttf",
+    };
+    for (const char* path : roboto) {
+        if (IsFontFile(path)) {
+            return path;
+        }
+    }
+    for (const char* pattern : {bold ? "Roboto:style=Bold" : "Roboto:style=Medium", bold ? "sans-serif:bold" : "sans-serif"}) {
+        if (std::string found = FcMatch(pattern); !found.empty()) {
+            return found;
+        }
+    }
+    const std::string dejavu = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                                    : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    return IsFontFile(dejavu) ? dejavu : std::string();
+}
+
+UiRenderer::UiRenderer(Engine& engine)
+    : m_Engine(engine)
+    , m_State(std::make_unique<State>())
+{
+    Renderer* renderer = engine.FindService<Renderer>();
+    if (!renderer || !renderer->IsDrawing()) {
+        return;
+    }
+    IMGUI_CHECKVERSION();
+    m_State->context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(m_State->context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+
+    // ImGui needs a font of its own even when no label is drawn.
+    io.Fonts->AddFontDefault();
+    for (bool bold : {false, true}) {
+        const std::string path = FindFontFile(bold);
+        if (path.empty()) {
+            continue;
+        }
+        for (float size : FONT_PIXEL_SIZES) {
+            ImFontConfig config;
+            config.OversampleH = size < 40.0f ? 2 : 1;
+            config.OversampleV = 1;
+            config.PixelSnapH = false;
+            if (ImFont* font = io.Fonts->AddFontFromFileTTF(path.c_str(), size, &config)) {
+                (bold ? m_State->bold : m_State->regular).push_back(font);
+            }
+        }
+    }
+    if (m_State->regular.empty()) {
+        m_State->regular = m_State->bold;
+    }
+    m_State->hasFont = !m_State->regular.empty();
+    if (!m_State->hasFont) {
+        Log::Error("UI: no TrueType font found (looked for Roboto from the fonts-roboto package, fc-match's "
+                   "sans-serif and DejaVu Sans from fonts-dejavu-core); labels will not be drawn");
+    }
+
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool gles = version && std::string(version).find("OpenGL ES") != std::string::npos;
+    if (!ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core")) {
+        Log::Error("UI: the ImGui OpenGL backend failed to start; the UI will not be drawn");
+        ImGui::DestroyContext(m_State->context);
+        m_State->context = nullptr;
+        return;
+    }
+    m_Overlay = renderer->OnOverlay.Subscribe([this] { DrawOverlay(); });
+}
+
+UiRenderer::~UiRenderer()
+{
+    m_Overlay.Dispose();
+    if (m_State->context) {
+        ImGui::SetCurrentContext(m_State->context);
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext(m_State->context);
+    }
+}
+
+bool UiRenderer::IsDrawing() const { return m_State->context != nullptr; }
+
+bool UiRenderer::HasFont() const { return m_State->hasFont; }
+
+namespace {
+
+void DrawImage(ImDrawList& list, const Image& image, const UiNode& node)
+{
+    const UiFrame& f = node.visualFrame;
+    UiPainter painter(list, f.toScreen);
+    const glm::vec2 min = f.localMin;
+    const glm::vec2 max = f.localMax;
+    const glm::vec2 size = max - min;
+    const glm::vec2 center = (min + max) * 0.5f;
+    const float shortSide = std::min(size.x, size.y);
+    const glm::vec4 color = Shade(image.color, node);
+    const glm::vec4 outline = Shade(image.outlineColor, node);
+    glm::vec4 shadow = image.shadowColor;
+    shadow.a *= node.alpha * node.tint.a;
+
+    float radius = 0.0f;
+    switch (image.shape) {
+    case UiShape::Rect: radius = 0.0f; break;
+    case UiShape::RoundedRect: radius = std::min(image.cornerRadius, shortSide * 0.5f); break;
+    case UiShape::Circle: radius = shortSide * 0.5f; break;
+    case UiShape::Icon: break;
+    }
+    if (image.shape == UiShape::Icon) {
+        if (image.shadow) {
+            painter.Icon(image.icon, center + glm::vec2(0.0f, image.shadowOffset * 0.5f), shortSide, shadow, 0.0f, {});
+        }
+        painter.Icon(image.icon, center, shortSide, color, image.outline ? image.outlineWidth : 0.0f, outline);
+        return;
+    }
+    glm::vec2 boxMin = min;
+    glm::vec2 boxMax = max;
+    if (image.shape == UiShape::Circle) {
+        boxMin = center - glm::vec2(radius);
+        boxMax = center + glm::vec2(radius);
+    }
+    if (image.shadow) {
+        painter.SoftShadow(boxMin, boxMax, radius, {0.0f, image.shadowOffset}, image.shadowOffset * 1.6f, shadow);
+    }
+    if (image.outline && image.outlineWidth > 0.0f) {
+        const float w = image.outlineWidth;
+        painter.FillRoundedRect(boxMin - w, boxMax + w, radius + w, outline);
+    }
+    painter.FillRoundedRect(boxMin, boxMax, radius, color);
+}
+
+void DrawSlider(ImDrawList& list, const Slider& slider, const UiNode& node)
+{
+    const UiFrame& f = node.frame; // a held slider does not shrink
+    UiPainter painter(list, f.toScreen);
+    const glm::vec2 a = slider.TrackStart(f);
+    const glm::vec2 b = slider.TrackEnd(f);
+    const glm::vec2 handle = slider.HandleCenter(f);
+    const float radius = slider.HandleRadius(f);
+    const float track = std::max(f.LocalSize().y * slider.trackThickness * 0.5f, 1.0f);
+    const glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.22f * node.alpha};
+    painter.FillCapsule(a + glm::vec2(0.0f, track * 0.35f), b + glm::vec2(0.0f, track * 0.35f), track, shadow);
+    painter.FillCapsule(a, b, track, Shade(slider.trackColor, node));
+    painter.FillCapsule(a, handle, track, Shade(slider.fillColor, node));
+    const float r = radius * (slider.IsDragged() ? 1.08f : 1.0f);
+    painter.SoftShadow(handle - r, handle + r, r, {0.0f, r * 0.18f}, r * 0.35f, shadow * glm::vec4(1, 1, 1, 1.3f));
+    painter.FillCircle(handle, r, Shade(slider.handleColor, node));
+    painter.FillCircle(handle, r * 0.42f, Shade(slider.fillColor, node));
+}
+
+} // namespace
+
+void UiRenderer::DrawOverlay()
+{
+    if (!m_State->context) {
+        return;
+    }
+    ImGui::SetCurrentContext(m_State->context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1.0e-4f);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+
+    for (const UiNode& node : UiTree::Collect(m_Engine.GetScene())) {
+        const GameObject& o = *node.object;
+        if (const Image* image = o.GetComponent<Image>(); image && image->Enabled()) {
+            DrawImage(list, *image, node);
+        }
+        if (const Slider* slider = o.GetComponent<Slider>(); slider && slider->Enabled()) {
+            DrawSlider(list, *slider, node);
+        }
+        const Text* text = o.GetComponent<Text>();
+        if (!text || !text->Enabled() || text->text.empty() || !m_State->hasFont) {
+            continue;
+        }
+        const float pxPerUnit = node.visualFrame.PixelScale().y;
+        TextStyle style;
+        style.sizePx = text->fontSize * pxPerUnit;
+        style.font = m_State->FontFor(text->bold, style.sizePx);
+        style.color = Shade(text->color, node);
+        style.align = text->alignment;
+        style.verticalAlign = text->verticalAlignment;
+        style.wrap = text->wrap;
+        style.shrinkToFit = text->shrinkToFit;
+        if (text->outline) {
+            style.outlinePx = text->outlineWidth * pxPerUnit;
+            style.outlineColor = Shade(text->outlineColor, node);
+        }
+        if (text->shadow) {
+            style.shadowPx = text->shadowOffset * pxPerUnit;
+            style.shadowColor = text->shadowColor;
+            style.shadowColor.a *= node.alpha * node.tint.a;
+        }
+        UiPainter::DrawText(list, node.visualFrame.ScreenBounds(), text->text, style);
+    }
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+} // namespace engine
