@@ -9,7 +9,7 @@ namespace {
 
 constexpr int AREA_WEIGHT = 4;
 constexpr int STRADDLE_BONUS = 3;
-constexpr int REPEAT_PENALTY = 6;
+constexpr int REPEAT_PENALTY = 3;
 
 struct Placement {
     int x = 0;

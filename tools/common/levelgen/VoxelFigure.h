@@ -9,7 +9,8 @@
 //   sequence: Color_n Color_m ...       the preferred order of box colours (may be empty)
 //   palette: Color_n r g b a            optional, once per colour; floats in 0 ... 1, over the
 //                                       six default colours
-//   footprints: 2x3 2x2 1x2 1x1         optional: the footprints the packer may use (default all)
+//   footprints: 2x3 2x2 1x2 1x1         optional: the footprints the packer may use (default all);
+//                                       a cell nothing else fits still becomes a 1x1
 //   legend: R=Color_1 W=Color_2 ...     letters used in the grids; may be given on several lines
 //   layer                               starts the next layer, the first one is the bottom
 // Inside a layer every other line is one row of the grid: the first row is z = 0, the first
