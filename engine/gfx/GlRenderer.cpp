@@ -46,9 +46,12 @@ out vec4 vColor;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    mat3 normalMatrix = transpose(inverse(mat3(model)));
+    // For rotation times scale, the inverse transpose is the matrix with each column divided
+    // by its squared length; cheaper than inverse() per vertex. Shear is not expected.
+    mat3 m = mat3(model);
+    vec3 lengths2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vWorld = world.xyz;
-    vNormal = normalMatrix * aNormal;
+    vNormal = m * (aNormal / max(lengths2, vec3(1e-12)));
     vColor = aColor;
     gl_Position = uViewProj * world;
 }
@@ -585,9 +588,19 @@ void GlRenderer::RenderFrame()
                 return a.key.queue < b.key.queue;
             }
             if (a.key.transparent) {
-                if (a.distance != b.distance) {
-                    return a.distance > b.distance;
+                // Back to front by whole units of distance: things this close to the same
+                // distance sit side by side rather than one before the other, and grouping
+                // them by state keeps their draws together.
+                const float da = std::floor(a.distance);
+                const float db = std::floor(b.distance);
+                if (da != db) {
+                    return da > db;
                 }
+                if (!(a.key == b.key)) {
+                    return std::tie(a.key.lit, a.key.depthWrite, a.key.mesh, a.key.subMesh)
+                        < std::tie(b.key.lit, b.key.depthWrite, b.key.mesh, b.key.subMesh);
+                }
+                return a.distance > b.distance;
             }
             return std::tie(a.key.lit, a.key.depthWrite, a.key.mesh, a.key.subMesh)
                 < std::tie(b.key.lit, b.key.depthWrite, b.key.mesh, b.key.subMesh);
@@ -707,6 +720,13 @@ void GlRenderer::RenderFrame()
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.haveFrame = true;
+}
+
+void GlRenderer::Finish()
+{
+    if (m_State->ready) {
+        glFinish();
+    }
 }
 
 bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height)

@@ -29,6 +29,9 @@ public:
     bool Screenshot(const std::string& pngPath) override;
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
 
+    // Blocks until the GPU has finished everything submitted (for timing).
+    void Finish();
+
     // Light of the scene: direction the light travels (world), colour and strength.
     void SetLight(const glm::vec3& direction, const glm::vec3& color, float intensity);
 

@@ -122,7 +122,7 @@ public:
         float bottom, float h, float b, bool closeBottom)
     {
         const std::size_t n = outline.size();
-        constexpr int ARC = 3;
+        constexpr int ARC = 2;
         // Rings from the bottom edge up the side, over the rounded edge, onto the top.
         struct Ring {
             float inset, y, nh, nv;
@@ -167,7 +167,7 @@ public:
 
     void Stud(const glm::vec2& c, float y)
     {
-        constexpr int SEGMENTS = 16;
+        constexpr int SEGMENTS = 14;
         std::vector<glm::vec2> outline;
         std::vector<glm::vec2> normals;
         for (int i = 0; i < SEGMENTS; ++i) {
