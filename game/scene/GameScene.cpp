@@ -1,8 +1,165 @@
 #include "game/scene/GameScene.h"
 
+#include <filesystem>
+
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/Camera.h"
+#include "engine/particles/ParticleTemplate.h"
+#include "game/core/CoreSystems.h"
+#include "game/core/LoggerManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SocialSdkInit.h"
+#include "game/levels/LevelManager.h"
+#include "game/onboarding/OnboardingManager.h"
+#include "game/presentation/AudioManager.h"
+#include "game/presentation/ParticleManager.h"
+#include "game/presentation/UIManager.h"
 #include "game/scene/GameAssets.h"
+#include "game/scene/SceneContext.h"
 #include "game/scene/Tuning.h"
+
+namespace {
+
+// The game manager and the level catalogue live on one object kept across loads. Every
+// reload brings a new copy of it, which destroys itself in its creation step.
+void BuildFlow(SceneContext& ctx)
+{
+    engine::GameObject& root = ctx.scene.CreateObject("GameManager");
+    auto& levels = root.AddComponent<LevelManager>();
+    auto& manager = root.AddComponent<GameManager>();
+    manager.SetOnLevelReset(&ctx.assets.resetLevel);
+    manager.SetOnNextLevel(&ctx.assets.nextLevel);
+    manager.SetLevelManager(&levels);
+    manager.SetSaveDataID(ctx.tuning.Get<int>("saveDataId", 1));
+    ctx.gameManager = &manager;
+    ctx.levelManager = &levels;
+
+    ctx.scene.CreateObject("SocialSdkInit").AddComponent<SocialSdkInit>();
+}
+
+void BuildCamera(SceneContext& ctx)
+{
+    engine::GameObject& cam = ctx.scene.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    auto& camera = cam.AddComponent<engine::Camera>();
+    const nlohmann::json* c = ctx.tuning.Find("camera");
+    glm::vec3 position(0.0f, 9.0f, -26.0f);
+    glm::vec3 euler(16.0f, 0.0f, 0.0f);
+    if (c && c->is_object()) {
+        if (c->contains("position")) {
+            auto v = (*c)["position"].get<std::vector<float>>();
+            if (v.size() == 3) {
+                position = {v[0], v[1], v[2]};
+            }
+        }
+        if (c->contains("rotation")) {
+            auto v = (*c)["rotation"].get<std::vector<float>>();
+            if (v.size() == 3) {
+                euler = {v[0], v[1], v[2]};
+            }
+        }
+        camera.fieldOfView = c->value("fieldOfView", camera.fieldOfView);
+    }
+    cam.transform().SetPosition(position);
+    cam.transform().SetEulerAngles(euler);
+    ctx.camera = &camera;
+}
+
+std::vector<Sound> LoadSoundTable(const SceneContext& ctx)
+{
+    std::vector<Sound> table;
+    const nlohmann::json* sounds = ctx.tuning.Find("sounds");
+    if (!sounds || !sounds->is_object()) {
+        engine::Log::Warning("tuning has no 'sounds' table: the game is silent");
+        return table;
+    }
+    const std::string dir = ctx.setup.contentDir + "/sounds/";
+    for (auto it = sounds->begin(); it != sounds->end(); ++it) {
+        auto type = SoundTypeFromString(it.key());
+        if (!type) {
+            engine::Log::Warning("tuning 'sounds': unknown sound type '" + it.key() + "'");
+            continue;
+        }
+        const nlohmann::json& e = it.value();
+        Sound s;
+        s.soundType = *type;
+        try {
+            for (const auto& name : e.value("clips", std::vector<std::string>{})) {
+                if (auto clip = engine::AudioClip::Load(dir + name)) {
+                    s.Clips.push_back(clip);
+                }
+            }
+            s.ChooseFromMultiple = s.Clips.size() > 1;
+            if (!s.Clips.empty()) {
+                s.clip = s.Clips.front();
+            }
+            s.volume = e.value("volume", 1.0f);
+            s.pitch = e.value("pitch", 1.0f);
+            s.loop = e.value("loop", false);
+            s.allowMultiple = e.value("allowMultiple", false);
+            s.pitchVariance = e.value("pitchVariance", 0.05f);
+            s.pitchStackStep = e.value("pitchStackStep", 0.02f);
+            if (e.contains("randomPitchVariance")) {
+                auto r = e["randomPitchVariance"].get<std::vector<float>>();
+                if (r.size() == 2) {
+                    s.EnableRandomPitchVariance = true;
+                    s.RandomPitchVariance = {r[0], r[1]};
+                }
+            }
+        } catch (const nlohmann::json::exception& ex) {
+            engine::Log::Warning("tuning 'sounds/" + it.key() + "': " + ex.what());
+            continue;
+        }
+        table.push_back(std::move(s));
+    }
+    return table;
+}
+
+std::vector<ParticleManager::ParticleEntry> LoadParticleTemplates(const SceneContext& ctx)
+{
+    // Templates are read once per run: the scene is rebuilt on every reload.
+    static std::map<std::string, std::shared_ptr<const engine::ParticleTemplate>> cache;
+    std::vector<ParticleManager::ParticleEntry> entries;
+    for (const char* key : {"BlockRemove", "BoxCompleted"}) {
+        const std::string path = ctx.setup.contentDir + "/particles/" + key + ".json";
+        auto it = cache.find(path);
+        if (it == cache.end()) {
+            it = cache.emplace(path, engine::ParticleTemplate::Load(path)).first;
+        }
+        entries.push_back({key, it->second});
+    }
+    return entries;
+}
+
+void BuildCoreSystems(SceneContext& ctx)
+{
+    engine::GameObject& root = ctx.scene.CreateObject("CoreSystems");
+    ctx.coreSystems = &root.AddComponent<CoreSystems>();
+
+    auto& ui = AddCoreManagerObject(ctx, "UIManager").AddComponent<UIManager>();
+    ctx.uiManager = &ui;
+    auto& audio = AddCoreManagerObject(ctx, "AudioManager").AddComponent<AudioManager>();
+    audio.sounds = LoadSoundTable(ctx);
+    ctx.audioManager = &audio;
+    auto& particles = AddCoreManagerObject(ctx, "ParticleManager").AddComponent<ParticleManager>();
+    particles.particleTemplates = LoadParticleTemplates(ctx);
+    ctx.particleManager = &particles;
+    ctx.onboardingManager = &AddCoreManagerObject(ctx, "OnboardingManager").AddComponent<OnboardingManager>();
+    AddCoreManagerObject(ctx, "LoggerManager").AddComponent<LoggerManager>();
+}
+
+} // namespace
+
+engine::GameObject& AddCoreManagerObject(SceneContext& ctx, const std::string& name)
+{
+    engine::GameObject& object = ctx.scene.CreateObject(name, &ctx.coreSystems->transform());
+    auto list = ctx.coreSystems->ManagerTransforms();
+    list.push_back(&object);
+    ctx.coreSystems->SetManagerTransforms(std::move(list));
+    return object;
+}
 
 void RegisterGameScene(engine::SceneManager& scenes, const GameSceneSetup& setup)
 {
@@ -11,6 +168,8 @@ void RegisterGameScene(engine::SceneManager& scenes, const GameSceneSetup& setup
 
 void BuildGameScene(engine::Scene& scene, const GameSceneSetup& setup)
 {
-    (void)setup;
-    scene.CreateObject("Main Camera").SetTag("MainCamera");
+    SceneContext ctx{scene, setup, *setup.assets, *setup.tuning};
+    BuildFlow(ctx);
+    BuildCamera(ctx);
+    BuildCoreSystems(ctx);
 }

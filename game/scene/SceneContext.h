@@ -64,3 +64,7 @@ struct SceneContext {
     BlockSorter* blockSorter = nullptr;
     GameplayManager* gameplayManager = nullptr;
 };
+
+// Adds an object under the core-systems registry for one core manager; managers are
+// initialised in the order they are added. The caller adds the manager component to it.
+engine::GameObject& AddCoreManagerObject(SceneContext& ctx, const std::string& name);
