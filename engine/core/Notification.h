@@ -90,7 +90,10 @@ public:
         for (auto& s : m_State->slots) {
             s.alive = false;
         }
-        m_State->Compact();
+        // Inside a raise the slots are compacted when the outermost raise ends, as for Remove.
+        if (m_State->raiseDepth == 0) {
+            m_State->Compact();
+        }
     }
 
     bool HasSubscribers() const
