@@ -15,7 +15,8 @@ TEST_F(GlScene, LookOfAFewBricks)
     m_Renderer = &m_Engine->InstallService<Renderer>(std::make_unique<GlRenderer>(*m_Engine, options));
     LookFrom(glm::vec3(5.0f, 9.0f, -11.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     auto& ground = m_Engine->GetScene().CreateObject("Ground");
-    ground.AddComponent<MeshRenderer>(MeshFactory::Ground(), Material::Create("Ground", {0.93f, 0.9f, 0.96f, 1}));
+    ground.transform().SetPosition({0, -0.2f, 0});
+    ground.AddComponent<MeshRenderer>(MeshFactory::Ground(), Material::Create("Ground", {0.78f, 0.84f, 0.95f, 1}));
     AddBrick(2, 3, {0, 0, 0}, Material::Create("Red", {0.9f, 0.2f, 0.2f, 1}));
     AddBrick(2, 2, {0, 1.2f, 0.5f}, Material::Create("Blue", {0.2f, 0.5f, 0.9f, 1}));
     AddBrick(1, 2, {-2.5f, 0, 0}, Material::Create("Green", {0.2f, 0.8f, 0.4f, 1}));
@@ -25,7 +26,9 @@ TEST_F(GlScene, LookOfAFewBricks)
     AddBrick(2, 2, {0.0f, 2.4f, 0.5f}, glass);
     auto& tray = m_Engine->GetScene().CreateObject("Tray");
     tray.transform().SetPosition({0, 0, -4.5f});
-    tray.AddComponent<MeshRenderer>(MeshFactory::BoxTray(3, 2), Material::Create("Box", {1, 0.55f, 0.1f, 1}));
+    auto& trayRenderer = tray.AddComponent<MeshRenderer>(MeshFactory::BoxTray(3, 2), Material::Create("Box", {1, 1, 1, 1}));
+    trayRenderer.SetSharedMaterials({trayRenderer.SharedMaterial(), trayRenderer.SharedMaterial()});
+    trayRenderer.SetPropertyColor(glm::vec4(1, 0.55f, 0.1f, 1));
     auto& pad = m_Engine->GetScene().CreateObject("Pad");
     pad.transform().SetPosition({3.5f, 0, -4.0f});
     pad.AddComponent<MeshRenderer>(MeshFactory::HoldMarker(), Material::Create("Pad", {1, 1, 1, 1}));
