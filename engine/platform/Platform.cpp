@@ -96,12 +96,15 @@ void Platform::Shutdown()
 {
     if (m_Surface) {
         // The GL renderer must let go of its GL objects while the context still exists.
-        if (m_Engine && m_Engine->FindService<Renderer>() && m_Engine->FindService<Renderer>()->IsDrawing()) {
+        // Only when that engine still runs: an app may destroy its engine before the platform.
+        const bool engineAlive = m_Engine && Engine::Exists() && &Engine::Get() == m_Engine;
+        if (engineAlive && m_Engine->FindService<Renderer>() && m_Engine->FindService<Renderer>()->IsDrawing()) {
             m_Surface->MakeCurrent();
             m_Engine->InstallService<Renderer>(std::make_unique<Renderer>(*m_Engine));
         }
         m_Surface.reset();
     }
+    m_Engine = nullptr;
     if (m_SdlStarted) {
         SDL_Quit();
         m_SdlStarted = false;

@@ -9,6 +9,10 @@
 // Init installs the GlRenderer as the engine's Renderer service (window mode only); the
 // renderer draws in the engine's Render phase and the platform swaps after Step.
 //
+// Lifetime: make the Platform before the Engine's GL users and let the Engine (with its GL
+// renderer and UI) go first, or call Shutdown() while the engine still runs: Shutdown swaps
+// the GL renderer for the null one while the context still exists.
+//
 // Headless: no window, no SDL video; RunFrame steps the engine by the fixed 1/60 s as fast
 // as it can. With no display (DISPLAY and WAYLAND_DISPLAY unset) window mode uses SDL's
 // offscreen driver, which still draws through EGL (screenshots work).
