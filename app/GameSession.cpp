@@ -120,7 +120,9 @@ bool GameSession::Done() const
     if (m_Script) {
         return m_Script->Finished();
     }
-    return false;
+    // A screenshot without a script is due once its frames have run (the caller counts them);
+    // any other run without a script or a budget plays until the window closes.
+    return !m_Options.screenshot.empty();
 }
 
 int GameSession::ExitStatus() const
