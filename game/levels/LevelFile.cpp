@@ -181,16 +181,16 @@ LevelFileData ReadLevel(const Reader& reader, const Json& root)
             auto color = ColorTypeFromString(key);
             if (!color)
                 reader.Fail("palette." + key, "unknown colour \"" + key + "\" (Color_1 ... Color_6)");
-            level.paletteKeys.push_back(*color);
-            level.paletteValues.push_back(ReadColorValue(reader, value, "palette." + key));
+            level.palette.keyData.push_back(*color);
+            level.palette.valueData.push_back(ReadColorValue(reader, value, "palette." + key));
         }
     } else {
         for (const auto& [color, value] : DefaultPalette()) {
-            level.paletteKeys.push_back(color);
-            level.paletteValues.push_back(value);
+            level.palette.keyData.push_back(color);
+            level.palette.valueData.push_back(value);
         }
     }
-    level.palette = PaletteFromStoredForm(level.paletteKeys, level.paletteValues);
+    level.palette.OnAfterDeserialize();
 
     const Json& sequence = reader.Array(root["colorSequence"], "colorSequence");
     for (std::size_t i = 0; i < sequence.size(); ++i)
@@ -286,8 +286,9 @@ const std::vector<std::pair<ColorType, glm::vec4>>& DefaultPalette()
 LevelPalette PaletteFromStoredForm(const std::vector<ColorType>& keys, const std::vector<glm::vec4>& values)
 {
     LevelPalette palette;
-    for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
-        palette[keys[i]] = values[i];
+    palette.keyData = keys;
+    palette.valueData = values;
+    palette.OnAfterDeserialize();
     return palette;
 }
 
@@ -421,18 +422,19 @@ std::string WriteLevelFile(const LevelFileData& level)
     out += "  \"boxType\": " + Quoted(ToString(level.boxType)) + ",\n";
     out += "  \"difficulty\": " + Quoted(ToString(level.difficulty)) + ",\n";
     out += "  \"palette\": {";
-    const std::size_t entries = std::min(level.paletteKeys.size(), level.paletteValues.size());
-    for (std::size_t i = 0; i < entries; ++i) {
-        out += i == 0 ? "\n" : ",\n";
-        out += "    " + Quoted(ToString(level.paletteKeys[i])) + ": [";
+    bool firstEntry = true;
+    for (const auto& [color, value] : level.palette) {
+        out += firstEntry ? "\n" : ",\n";
+        out += "    " + Quoted(ToString(color)) + ": [";
         for (int c = 0; c < 4; ++c) {
             if (c > 0)
                 out += ", ";
-            AppendFloat(out, level.paletteValues[i][c]);
+            AppendFloat(out, value[c]);
         }
         out += "]";
+        firstEntry = false;
     }
-    out += entries == 0 ? "},\n" : "\n  },\n";
+    out += level.palette.empty() ? "},\n" : "\n  },\n";
     out += "  \"colorSequence\": [";
     for (std::size_t i = 0; i < level.colorSequence.size(); ++i)
         out += (i == 0 ? "" : ", ") + Quoted(ToString(level.colorSequence[i]));

@@ -14,11 +14,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "game/common/SerializedDictionary.h"
 #include "game/levels/LevelTypes.h"
 
 struct BrickRecord {
@@ -32,15 +32,15 @@ struct BrickRecord {
     std::vector<int> blocks;
 };
 
-using LevelPalette = std::unordered_map<ColorType, glm::vec4>;
+// The same type as the colour manager's palette. keyData and valueData are its stored form, as
+// read from the file (file order); the map is built from them and iterates in that order.
+using LevelPalette = SerializedDictionary<ColorType, glm::vec4>;
 
 struct LevelFileData {
     std::string name;
     BoxTypes boxType = BoxTypes::_3x3;
     LevelDifficulty difficulty = LevelDifficulty::Easy;
-    // The palette's stored form (file order) and the map built from it.
-    std::vector<ColorType> paletteKeys;
-    std::vector<glm::vec4> paletteValues;
+    // The six defaults when the file gives none.
     LevelPalette palette;
     std::vector<ColorType> colorSequence;
     // In file order, which the writer keeps.
@@ -62,6 +62,7 @@ LevelFileResult LoadLevelFile(const std::filesystem::path& path);
 LevelFileResult ParseLevelFile(std::string_view json, std::string_view sourceName);
 
 // The file text: fixed key order, one palette entry and one brick a line, so files diff well.
+// The palette is written in its map's iteration order.
 std::string WriteLevelFile(const LevelFileData& level);
 // Empty on success, else a message naming the file.
 std::string SaveLevelFile(const LevelFileData& level, const std::filesystem::path& path);

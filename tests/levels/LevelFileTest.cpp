@@ -71,13 +71,14 @@ TEST(LevelFile, LeftOutPaletteIsTheSixDefaults)
 TEST(LevelFile, PaletteStoredFormToMap)
 {
     const glm::vec4 a(0.1f), b(0.2f), c(0.3f);
+    using Entries = std::vector<std::pair<ColorType, glm::vec4>>;
     struct Case {
         std::vector<ColorType> keys;
         std::vector<glm::vec4> values;
-        LevelPalette expected;
+        Entries expected; // in iteration order
     };
     const Case cases[] = {
-        // A later duplicate key overwrites the earlier value.
+        // A later duplicate key overwrites the earlier value and keeps the first place.
         { { ColorType::Color_1, ColorType::Color_2, ColorType::Color_1 }, { a, b, c },
             { { ColorType::Color_1, c }, { ColorType::Color_2, b } } },
         // More keys than values: the extra keys are dropped.
@@ -86,8 +87,12 @@ TEST(LevelFile, PaletteStoredFormToMap)
         { { ColorType::Color_5 }, { a, b, c }, { { ColorType::Color_5, a } } },
         { {}, { a }, {} },
     };
-    for (const Case& test : cases)
-        EXPECT_EQ(PaletteFromStoredForm(test.keys, test.values), test.expected);
+    for (const Case& test : cases) {
+        Entries entries;
+        for (const auto& [key, value] : PaletteFromStoredForm(test.keys, test.values))
+            entries.emplace_back(key, value);
+        EXPECT_EQ(entries, test.expected);
+    }
 
     // In a file, a colour given twice keeps the later value.
     LevelFileResult twice = ParseLevelFile(R"({ "name": "T", "boxType": "_3x3", "difficulty": "Easy",

@@ -139,10 +139,10 @@ LevelFileData PackFigure(const VoxelFigure& figure)
             if (overridden == color)
                 value = overrideValue;
         }
-        level.paletteKeys.push_back(color);
-        level.paletteValues.push_back(value);
+        level.palette.keyData.push_back(color);
+        level.palette.valueData.push_back(value);
     }
-    level.palette = PaletteFromStoredForm(level.paletteKeys, level.paletteValues);
+    level.palette.OnAfterDeserialize();
 
     // Bricks by layer; packing already visits cells by z then x, so each layer's list is in
     // brick-number order.
