@@ -37,8 +37,8 @@ BlockDimensionReport GetBlockDimensionCount(const std::vector<BrickFootprint>& b
 {
     BlockDimensionReport result;
     for (const BrickFootprint& brick : bricks) {
-        auto entry = std::find_if(result.counts.begin(), result.counts.end(),
-            [&](const auto& pair) { return pair.first == brick.color; });
+        auto entry = std::find_if(
+            result.counts.begin(), result.counts.end(), [&](const auto& pair) { return pair.first == brick.color; });
         if (entry == result.counts.end()) {
             result.counts.emplace_back(brick.color, BlockInfo {});
             entry = std::prev(result.counts.end());

@@ -24,8 +24,7 @@ class Reader {
 public:
     explicit Reader(std::string_view sourceName)
         : m_SourceName(sourceName)
-    {
-    }
+    { }
 
     [[noreturn]] void Fail(const std::string& field, const std::string& problem) const
     {
@@ -63,8 +62,9 @@ public:
     {
         if (!value.is_number_integer())
             Fail(field, "must be a whole number, not " + Describe(value));
-        if (value.is_number_unsigned() ? value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
-                                       : (value.get<std::int64_t>() < INT32_MIN || value.get<std::int64_t>() > INT32_MAX))
+        if (value.is_number_unsigned()
+                ? value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)
+                : (value.get<std::int64_t>() < INT32_MIN || value.get<std::int64_t>() > INT32_MAX))
             Fail(field, "is out of range: " + value.dump());
         return static_cast<int>(value.get<std::int64_t>());
     }
@@ -202,7 +202,10 @@ LevelFileData ReadLevel(const Reader& reader, const Json& root)
     return level;
 }
 
-std::string FieldOf(std::size_t index) { return "bricks[" + std::to_string(index) + "]"; }
+std::string FieldOf(std::size_t index)
+{
+    return "bricks[" + std::to_string(index) + "]";
+}
 
 // Kahn's algorithm over blocker -> dependent edges; returns an id on a cycle, or -1.
 int FindBrickOnCycle(const std::vector<BrickRecord>& bricks)
@@ -257,7 +260,10 @@ template <typename Range> void AppendIntList(std::string& out, const Range& valu
     out += "]";
 }
 
-std::string Quoted(std::string_view text) { return Json(std::string(text)).dump(); }
+std::string Quoted(std::string_view text)
+{
+    return Json(std::string(text)).dump();
+}
 
 } // namespace
 
@@ -337,7 +343,8 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
         for (std::size_t i = 0; i < level.bricks.size(); ++i) {
             const BrickRecord& brick = level.bricks[i];
             if (!level.palette.contains(brick.color))
-                reader.Fail(FieldOf(i) + ".color", std::string("colour ") + ToString(brick.color) + " is not in the palette");
+                reader.Fail(
+                    FieldOf(i) + ".color", std::string("colour ") + ToString(brick.color) + " is not in the palette");
             std::set<int> seen;
             for (int blocker : brick.blockedBy) {
                 const std::string field = FieldOf(i) + ".blockedBy";
@@ -374,7 +381,8 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
         int onCycle = FindBrickOnCycle(level.bricks);
         if (onCycle >= 0) {
             reader.Fail(FieldOf(indexOfId[onCycle]) + ".blockedBy",
-                "brick " + std::to_string(onCycle) + " lies on a cycle of blockers, so the figure can never be emptied");
+                "brick " + std::to_string(onCycle)
+                    + " lies on a cycle of blockers, so the figure can never be emptied");
         }
     } catch (const LevelError& error) {
         return error.what();

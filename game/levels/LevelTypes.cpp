@@ -12,7 +12,8 @@ constexpr NameTable<ColorType, 7> COLOR_NAMES { { { ColorType::Color_1, "Color_1
     { ColorType::Color_6, "Color_6" }, { ColorType::NONE, "NONE" } } };
 
 constexpr NameTable<BlockDimensionType, 4> DIMENSION_NAMES { { { BlockDimensionType::_1x1, "_1x1" },
-    { BlockDimensionType::_1x2, "_1x2" }, { BlockDimensionType::_2x2, "_2x2" }, { BlockDimensionType::_2x3, "_2x3" } } };
+    { BlockDimensionType::_1x2, "_1x2" }, { BlockDimensionType::_2x2, "_2x2" },
+    { BlockDimensionType::_2x3, "_2x3" } } };
 
 constexpr NameTable<BoxTypes, 4> BOX_NAMES { { { BoxTypes::_3x3, "_3x3" }, { BoxTypes::_2x4, "_2x4" },
     { BoxTypes::_3x4, "_3x4" }, { BoxTypes::_4x4, "_4x4" } } };
@@ -40,10 +41,22 @@ template <typename E, std::size_t N> std::optional<E> ValueOf(const NameTable<E,
 
 } // namespace
 
-const char* ToString(ColorType value) { return NameOf(COLOR_NAMES, value); }
-const char* ToString(BlockDimensionType value) { return NameOf(DIMENSION_NAMES, value); }
-const char* ToString(BoxTypes value) { return NameOf(BOX_NAMES, value); }
-const char* ToString(LevelDifficulty value) { return NameOf(DIFFICULTY_NAMES, value); }
+const char* ToString(ColorType value)
+{
+    return NameOf(COLOR_NAMES, value);
+}
+const char* ToString(BlockDimensionType value)
+{
+    return NameOf(DIMENSION_NAMES, value);
+}
+const char* ToString(BoxTypes value)
+{
+    return NameOf(BOX_NAMES, value);
+}
+const char* ToString(LevelDifficulty value)
+{
+    return NameOf(DIFFICULTY_NAMES, value);
+}
 
 std::optional<ColorType> ColorTypeFromString(std::string_view name)
 {
@@ -58,7 +71,10 @@ std::optional<BlockDimensionType> BlockDimensionTypeFromString(std::string_view 
     return ValueOf(DIMENSION_NAMES, name);
 }
 
-std::optional<BoxTypes> BoxTypesFromString(std::string_view name) { return ValueOf(BOX_NAMES, name); }
+std::optional<BoxTypes> BoxTypesFromString(std::string_view name)
+{
+    return ValueOf(BOX_NAMES, name);
+}
 
 std::optional<LevelDifficulty> LevelDifficultyFromString(std::string_view name)
 {

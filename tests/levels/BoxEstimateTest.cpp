@@ -51,7 +51,8 @@ TEST(BoxEstimate, CanOnlyFitOne)
         { { 1, 1 }, { 0, 3 }, false },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CanOnlyFitOne(c.dim, c.box), c.once) << c.dim.x << "x" << c.dim.y << " in " << c.box.x << "x" << c.box.y;
+        EXPECT_EQ(CanOnlyFitOne(c.dim, c.box), c.once)
+            << c.dim.x << "x" << c.dim.y << " in " << c.box.x << "x" << c.box.y;
 }
 
 TEST(BoxEstimate, FirstFitDecreasingPerColour)
@@ -64,13 +65,13 @@ TEST(BoxEstimate, FirstFitDecreasingPerColour)
     };
     const Case cases[] = {
         { "2x2 fits a 3x3 only once: a box each", BoxTypes::_3x3, Many(C1, { 2, 2 }, 4), { { C1, 4 } } },
-        { "2x4: 4,4,4,2,2 pack as [4+4] [4+2+2]", BoxTypes::_2x4,
-            Many(C1, { 2, 2 }, 3) + Many(C1, { 1, 2 }, 2), { { C1, 2 } } },
+        { "2x4: 4,4,4,2,2 pack as [4+4] [4+2+2]", BoxTypes::_2x4, Many(C1, { 2, 2 }, 3) + Many(C1, { 1, 2 }, 2),
+            { { C1, 2 } } },
         { "3x4 brick fills a 3x4 box", BoxTypes::_3x4, Many(C1, { 3, 4 }, 1), { { C1, 1 } } },
         { "a once-only box takes smaller bricks", BoxTypes::_3x3,
             Many(C1, { 1, 1 }, 2) + Many(C1, { 2, 3 }, 1) + Many(C1, { 1, 1 }, 1), { { C1, 1 } } },
-        { "a fourth 1x1 no longer fits beside the 2x3", BoxTypes::_3x3,
-            Many(C1, { 2, 3 }, 1) + Many(C1, { 1, 1 }, 4), { { C1, 2 } } },
+        { "a fourth 1x1 no longer fits beside the 2x3", BoxTypes::_3x3, Many(C1, { 2, 3 }, 1) + Many(C1, { 1, 1 }, 4),
+            { { C1, 2 } } },
         { "too long for the box: still packed by cells", BoxTypes::_3x3, Many(C1, { 1, 4 }, 3), { { C1, 2 } } },
         { "bigger than the box: one box each", BoxTypes::_3x3, Many(C1, { 3, 4 }, 2), { { C1, 2 } } },
         { "colours counted apart, in order of first brick", BoxTypes::_3x3,
@@ -80,8 +81,8 @@ TEST(BoxEstimate, FirstFitDecreasingPerColour)
             Many(C1, { 2, 3 }, 2) + Many(C1, { 1, 2 }, 2), { { C1, 1 } } },
         { "4x4: 3x3 fits once and keeps room for 7 cells", BoxTypes::_4x4,
             Many(C1, { 3, 3 }, 1) + Many(C1, { 1, 1 }, 8), { { C1, 2 } } },
-        { "outside the enumeration: capacity 0, a box per brick", static_cast<BoxTypes>(7),
-            Many(C1, { 1, 1 }, 3), { { C1, 3 } } },
+        { "outside the enumeration: capacity 0, a box per brick", static_cast<BoxTypes>(7), Many(C1, { 1, 1 }, 3),
+            { { C1, 3 } } },
         { "no bricks, no entries", BoxTypes::_3x3, {}, {} },
     };
     for (const Case& c : cases)
@@ -90,7 +91,8 @@ TEST(BoxEstimate, FirstFitDecreasingPerColour)
 
 TEST(BoxEstimate, ReportText)
 {
-    EXPECT_EQ(GetBlockDimensionCount(Many(C1, { 1, 1 }, 1)).report, "\nColor_1\n--------------------\n1x1 - 1 blocks\n\n");
+    EXPECT_EQ(
+        GetBlockDimensionCount(Many(C1, { 1, 1 }, 1)).report, "\nColor_1\n--------------------\n1x1 - 1 blocks\n\n");
 
     const auto bricks = Many(ColorType::Color_3, { 2, 3 }, 4) + Many(ColorType::Color_6, { 1, 2 }, 1)
         + Many(ColorType::Color_3, { 1, 1 }, 2);

@@ -24,7 +24,8 @@ std::string Brick(const std::string& fields)
         + "]}";
 }
 
-const std::string B0 = R"({ "id": 0, "color": "Color_1", "size": [1, 1], "position": [0, 0, 0], "rotation": 0, "blockedBy": [] })";
+const std::string B0
+    = R"({ "id": 0, "color": "Color_1", "size": [1, 1], "position": [0, 0, 0], "rotation": 0, "blockedBy": [] })";
 
 TEST(LevelFile, LoadsTheDocumentedShapeAndDerivesDependents)
 {
@@ -53,7 +54,9 @@ TEST(LevelFile, WriteThenLoadGivesTheSameLevelAndTheSameText)
     LevelFileResult second = ParseLevelFile(text, "written.json");
     ASSERT_TRUE(second) << second.error << "\n" << text;
     EXPECT_EQ(WriteLevelFile(*second.level), text);
-    EXPECT_NE(text.find(R"({ "id": 1, "color": "Color_2", "size": [1, 1], "position": [0, 1, 0], "rotation": 90, "blockedBy": [] })"),
+    EXPECT_NE(
+        text.find(
+            R"({ "id": 1, "color": "Color_2", "size": [1, 1], "position": [0, 1, 0], "rotation": 90, "blockedBy": [] })"),
         std::string::npos)
         << text;
     EXPECT_NE(text.find(R"("Color_1": [0.9, 0.2, 0.2, 1])"), std::string::npos) << text;
@@ -110,7 +113,8 @@ TEST(LevelFile, RefusesBrokenLevelsNamingFileAndField)
         b.replace(b.find(replace), replace.size(), with);
         return b;
     };
-    const std::string B1 = R"({ "id": 1, "color": "Color_1", "size": [1, 1], "position": [0, 1, 0], "rotation": 0, "blockedBy": [] })";
+    const std::string B1
+        = R"({ "id": 1, "color": "Color_1", "size": [1, 1], "position": [0, 1, 0], "rotation": 0, "blockedBy": [] })";
     struct Case {
         const char* file;
         std::string json;
@@ -119,30 +123,31 @@ TEST(LevelFile, RefusesBrokenLevelsNamingFileAndField)
     const Case cases[] = {
         { "malformed.json", R"({ "name": "T", )", "malformed JSON" },
         { "top-list.json", "[1, 2]", "(top level)" },
-        { "typo-top.json", R"({ "nmae": "T", "boxType": "_3x3", "difficulty": "Easy", "colorSequence": [], "bricks": []})",
-            "nmae" },
+        { "typo-top.json",
+            R"({ "nmae": "T", "boxType": "_3x3", "difficulty": "Easy", "colorSequence": [], "bricks": []})", "nmae" },
         { "typo-brick.json", Brick(brick("\"rotation\"", "\"rotaton\"")), "bricks[0].rotaton" },
         { "dependents-stored.json", Brick(brick("\"blockedBy\": []", "\"blockedBy\": [], \"blocks\": []")),
             "bricks[0].blocks" },
         { "no-name.json", R"({ "boxType": "_3x3", "difficulty": "Easy", "colorSequence": [], "bricks": [])" + B0 + "]}",
             "name" },
         { "no-blockers.json", Brick(brick(", \"blockedBy\": []", "")), "bricks[0].blockedBy" },
-        { "name-number.json", R"({ "name": 3, "boxType": "_3x3", "difficulty": "Easy", "colorSequence": [], "bricks": [])"
-                + B0 + "]}",
+        { "name-number.json",
+            R"({ "name": 3, "boxType": "_3x3", "difficulty": "Easy", "colorSequence": [], "bricks": [])" + B0 + "]}",
             "name" },
         { "id-string.json", Brick(brick("\"id\": 0", "\"id\": \"0\"")), "bricks[0].id" },
         { "id-float.json", Brick(brick("\"id\": 0", "\"id\": 0.5")), "bricks[0].id" },
         { "position-short.json", Brick(brick("[0, 0, 0]", "[0, 0]")), "bricks[0].position" },
         { "colour.json", Brick(brick("Color_1", "Color_7")), "bricks[0].color" },
         { "colour-none.json", Brick(brick("Color_1", "NONE")), "bricks[0].color" },
-        { "box.json", R"({ "name": "T", "boxType": "_5x5", "difficulty": "Easy", "colorSequence": [], "bricks": [)" + B0
-                + "]}",
+        { "box.json",
+            R"({ "name": "T", "boxType": "_5x5", "difficulty": "Easy", "colorSequence": [], "bricks": [)" + B0 + "]}",
             "boxType" },
-        { "difficulty.json", R"({ "name": "T", "boxType": "_3x3", "difficulty": "easy", "colorSequence": [], "bricks": [)"
-                + B0 + "]}",
+        { "difficulty.json",
+            R"({ "name": "T", "boxType": "_3x3", "difficulty": "easy", "colorSequence": [], "bricks": [)" + B0 + "]}",
             "difficulty" },
-        { "sequence.json", R"({ "name": "T", "boxType": "_3x3", "difficulty": "Easy", "colorSequence": ["Red"], "bricks": [)"
-                + B0 + "]}",
+        { "sequence.json",
+            R"({ "name": "T", "boxType": "_3x3", "difficulty": "Easy", "colorSequence": ["Red"], "bricks": [)" + B0
+                + "]}",
             "colorSequence[0]" },
         { "sequence-unused.json",
             R"({ "name": "T", "boxType": "_3x3", "difficulty": "Easy", "colorSequence": ["Color_1", "Color_3"], "bricks": [)"
@@ -151,15 +156,18 @@ TEST(LevelFile, RefusesBrokenLevelsNamingFileAndField)
         { "turned-size.json", Brick(brick("[1, 1]", "[3, 2]")), "bricks[0].size" },
         { "odd-size.json", Brick(brick("[1, 1]", "[1, 3]")), "bricks[0].size" },
         { "rotation.json", Brick(brick("\"rotation\": 0", "\"rotation\": 45")), "bricks[0].rotation" },
-        { "palette-missing.json", R"({ "name": "T", "boxType": "_3x3", "difficulty": "Easy",
+        { "palette-missing.json",
+            R"({ "name": "T", "boxType": "_3x3", "difficulty": "Easy",
             "palette": { "Color_2": [0, 0, 0, 1] }, "colorSequence": [], "bricks": [)"
                 + B0 + "]}",
             "bricks[0].color" },
-        { "palette-key.json", R"({ "name": "T", "boxType": "_3x3", "difficulty": "Easy",
+        { "palette-key.json",
+            R"({ "name": "T", "boxType": "_3x3", "difficulty": "Easy",
             "palette": { "Colour_1": [0, 0, 0, 1] }, "colorSequence": [], "bricks": [)"
                 + B0 + "]}",
             "palette.Colour_1" },
-        { "palette-value.json", R"({ "name": "T", "boxType": "_3x3", "difficulty": "Easy",
+        { "palette-value.json",
+            R"({ "name": "T", "boxType": "_3x3", "difficulty": "Easy",
             "palette": { "Color_1": [0, 0, 2, 1] }, "colorSequence": [], "bricks": [)"
                 + B0 + "]}",
             "palette.Color_1" },

@@ -73,7 +73,8 @@ TEST(LevelCatalogue, BadEntriesAreReportedByNameAndSkipped)
     std::ofstream(dir / "good.json") << R"({ "name": "G", "boxType": "_3x3", "difficulty": "Easy", "colorSequence": [],
         "bricks": [{ "id": 0, "color": "Color_1", "size": [1, 1], "position": [0, 0, 0], "rotation": 0, "blockedBy": [] }] })";
     std::ofstream(dir / "broken.json") << R"({ "name": "B" })";
-    std::ofstream(dir / "catalogue.json") << R"({ "levels": ["good.json", "missing.json", 4, "broken.json", "good.json"] })";
+    std::ofstream(dir / "catalogue.json")
+        << R"({ "levels": ["good.json", "missing.json", 4, "broken.json", "good.json"] })";
 
     LevelCatalogue catalogue = LoadLevelCatalogue(dir / "catalogue.json");
     ASSERT_EQ(catalogue.levels.size(), 2u);

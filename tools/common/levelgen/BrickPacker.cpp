@@ -41,8 +41,7 @@ public:
         , m_Below(below)
         , m_BelowCover(belowCover)
         , m_Shapes(Shapes(figure.footprints))
-    {
-    }
+    { }
 
     std::vector<Placement> Pack(CoverGrid& cover)
     {

@@ -40,8 +40,7 @@ class Parser {
 public:
     explicit Parser(std::string_view sourceName)
         : m_SourceName(sourceName)
-    {
-    }
+    { }
 
     VoxelFigure Parse(std::string_view text)
     {
