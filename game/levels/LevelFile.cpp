@@ -181,16 +181,16 @@ LevelFileData ReadLevel(const Reader& reader, const Json& root)
             auto color = ColorTypeFromString(key);
             if (!color)
                 reader.Fail("palette." + key, "unknown colour \"" + key + "\" (Color_1 ... Color_6)");
-            level.palette.keyData.push_back(*color);
-            level.palette.valueData.push_back(ReadColorValue(reader, value, "palette." + key));
+            level.paletteKeys.push_back(*color);
+            level.paletteValues.push_back(ReadColorValue(reader, value, "palette." + key));
         }
     } else {
         for (const auto& [color, value] : DefaultPalette()) {
-            level.palette.keyData.push_back(color);
-            level.palette.valueData.push_back(value);
+            level.paletteKeys.push_back(color);
+            level.paletteValues.push_back(value);
         }
     }
-    level.palette.OnAfterDeserialize();
+    level.palette = PaletteFromStoredForm(level.paletteKeys, level.paletteValues);
 
     const Json& sequence = reader.Array(root["colorSequence"], "colorSequence");
     for (std::size_t i = 0; i < sequence.size(); ++i)

@@ -40,7 +40,10 @@ struct LevelFileData {
     std::string name;
     BoxTypes boxType = BoxTypes::_3x3;
     LevelDifficulty difficulty = LevelDifficulty::Easy;
-    // The six defaults when the file gives none.
+    // The palette's stored form as the file gives it (file order; the six defaults when the file
+    // gives none) and the dictionary built from it, whose keyData and valueData hold the same.
+    std::vector<ColorType> paletteKeys;
+    std::vector<glm::vec4> paletteValues;
     LevelPalette palette;
     std::vector<ColorType> colorSequence;
     // In file order, which the writer keeps.

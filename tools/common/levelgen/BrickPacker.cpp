@@ -138,10 +138,10 @@ LevelFileData PackFigure(const VoxelFigure& figure)
             if (overridden == color)
                 value = overrideValue;
         }
-        level.palette.keyData.push_back(color);
-        level.palette.valueData.push_back(value);
+        level.paletteKeys.push_back(color);
+        level.paletteValues.push_back(value);
     }
-    level.palette.OnAfterDeserialize();
+    level.palette = PaletteFromStoredForm(level.paletteKeys, level.paletteValues);
 
     // Bricks by layer; packing already visits cells by z then x, so each layer's list is in
     // brick-number order.
