@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -198,7 +199,7 @@ private:
 };
 
 class LegoBlock;
-class CompletionBox;
+struct CompletionBoxTemplate;
 
 // Colour to its display name (the colour palette).
 class ColorTypeToName : public SerializedDictionary<ColorType, std::string> {
@@ -218,8 +219,9 @@ public:
     using SerializedDictionary::SerializedDictionary;
 };
 
-// Box type to the completion box template spawned for it.
-class BoxTypeToTemplateDict : public SerializedDictionary<BoxTypes, engine::Ref<CompletionBox>> {
+// Box type to the completion box template spawned for it (templates are shared records that
+// build box objects; see CompletionBoxTemplate).
+class BoxTypeToTemplateDict : public SerializedDictionary<BoxTypes, std::shared_ptr<const CompletionBoxTemplate>> {
 public:
     using SerializedDictionary::SerializedDictionary;
 };

@@ -1,0 +1,293 @@
+#include "game/boxes/CompletionBox.h"
+
+#include <array>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/core/Transform.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/tween/Tweens.h"
+#include "game/boxes/CompletionArea.h"
+#include "game/boxes/DropWiggleExtensions.h"
+#include "game/core/CoreSystems.h"
+#include "game/figure/GridPositioner.h"
+#include "game/figure/LegoBlock.h"
+#include "game/figure/MaterialColorManager.h"
+#include "game/presentation/AudioManager.h"
+#include "game/presentation/ParticleManager.h"
+
+namespace {
+
+constexpr float FLY_IN_SECONDS = 0.5f;
+constexpr float DROP_SECONDS = 0.3f;
+constexpr float APPROACH_HEIGHT = 1.0f;
+constexpr float SHIP_RISE = 8.0f;
+constexpr glm::vec3 PARKED_POSITION { 0.0f, 100.0f, 0.0f };
+
+bool IsTwoByFour(Vector2Int d) { return (d.x == 2 && d.y == 4) || (d.x == 4 && d.y == 2); }
+
+} // namespace
+
+void CompletionBox::Init(int index, ::ColorType type, CompletionArea* manager)
+{
+    m_Index = index;
+    m_ColorType = type;
+    m_Manager = manager;
+    m_BlockCount = 0;
+    m_IsCompleting = false;
+    OnBoxRemoved.Clear();
+    OnBoxSpawnCompleted.Clear();
+    grid.assign(static_cast<std::size_t>(std::max(0, Columns())),
+        std::vector<bool>(static_cast<std::size_t>(std::max(0, Rows())), false));
+
+    CoreSystems& core = CoreSystems::Instance();
+    m_ColorManager = core.GetManager<MaterialColorManager>();
+    m_AudioManager = core.GetManager<AudioManager>();
+    m_ParticleManager = core.GetManager<ParticleManager>();
+
+    m_CurrentOccupiedSlots = 0;
+    m_TrueOccupiedSlots = 0;
+    m_Blocks.clear();
+
+    if (MaterialColorManager* colors = m_ColorManager.Get()) {
+        static constexpr std::array<int, 2> SLOTS { 0, 1 };
+        colors->ApplyColorToRenderer(m_Renderer.Get(), type, SLOTS);
+    } else {
+        engine::Log::Warning("CompletionBox '" + gameObject().Name() + "': no MaterialColorManager; the box is not tinted");
+    }
+}
+
+std::optional<Vector2Int> CompletionBox::FindSpot(Vector2Int dimension, bool& rotated) const
+{
+    rotated = false;
+    const bool turnedFirst = dimension.x != dimension.y && IsTwoByFour(m_BoxDimensions);
+    const int rows = static_cast<int>(grid.empty() ? 0 : grid.front().size());
+    const int columns = static_cast<int>(grid.size());
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            for (bool turned : { turnedFirst, !turnedFirst }) {
+                const int width = turned ? dimension.y : dimension.x;
+                const int height = turned ? dimension.x : dimension.y;
+                if (CanPlace(x, y, width, height)) {
+                    rotated = turned;
+                    return Vector2Int { x, y };
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool CompletionBox::CanPlaceBlockWithDimension(Vector2Int dimension) const
+{
+    bool rotated = false;
+    return FindSpot(dimension, rotated).has_value();
+}
+
+bool CompletionBox::CanPlace(int startX, int startY, int objWidth, int objHeight) const
+{
+    const int columns = static_cast<int>(grid.size());
+    const int rows = static_cast<int>(grid.empty() ? 0 : grid.front().size());
+    if (startX + objWidth > columns || startY + objHeight > rows) {
+        return false;
+    }
+    for (int x = startX; x < startX + objWidth; ++x) {
+        for (int y = startY; y < startY + objHeight; ++y) {
+            if (grid[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void CompletionBox::PlaceObject(Vector2Int startPos, Vector2Int objDimensions, bool isRotated)
+{
+    const int width = isRotated ? objDimensions.y : objDimensions.x;
+    const int height = isRotated ? objDimensions.x : objDimensions.y;
+    const int columns = static_cast<int>(grid.size());
+    const int rows = static_cast<int>(grid.empty() ? 0 : grid.front().size());
+    for (int i = 0; i < width; ++i) {
+        for (int j = 0; j < height; ++j) {
+            const int x = startPos.x + i;
+            const int y = startPos.y + j;
+            if (x < 0 || y < 0 || x >= columns || y >= rows) {
+                engine::Log::Warning("[PlaceObject] Trying to place outside grid bounds at (" + std::to_string(x) + ", "
+                    + std::to_string(y) + ")");
+                continue;
+            }
+            grid[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = true;
+        }
+    }
+    m_CurrentOccupiedSlots += width * height;
+}
+
+void CompletionBox::AddLegoToFreeSpot(LegoBlock& block)
+{
+    bool rotated = false;
+    const std::optional<Vector2Int> cell = FindSpot(block.BlockDimension(), rotated);
+    if (!cell) {
+        return;
+    }
+    PlaceObject(*cell, block.BlockDimension(), rotated);
+    engine::Trace::Emit("brick_to_box",
+        { { "brick", block.BlockID() }, { "slot", m_Index }, { "cell", { cell->x, cell->y } }, { "rotated", rotated } });
+    AddLegoToGridPos(block, *cell, rotated);
+}
+
+void CompletionBox::AddLegoToGridPos(LegoBlock& block, Vector2Int index, bool isRotated)
+{
+    GridPositioner* positioner = m_Positioner.Get();
+    if (!positioner) {
+        engine::Log::Error("CompletionBox '" + gameObject().Name() + "': no GridPositioner; brick "
+            + std::to_string(block.BlockID()) + " is not sent in");
+        return;
+    }
+    ++m_BlockCount;
+    m_Blocks.emplace_back(&block);
+
+    const glm::vec2 offset = block.GetBlockOffset();
+    const glm::vec3 cell = positioner->GetLocalPosRelativeToHolder(index);
+    glm::vec3 target { offset.x + cell.x, cell.y + APPROACH_HEIGHT, offset.y + cell.z };
+    const int alongX = block.BlockDimension().x - 1;
+    if (isRotated && alongX >= 1) {
+        target.z += offset.y * static_cast<float>(alongX);
+    }
+
+    engine::Transform& brick = block.transform();
+    brick.SetParent(&positioner->GetHolderParent(), true);
+    engine::Tweens::KillTarget(brick, false);
+    block.ResetLocalRotation(FLY_IN_SECONDS);
+
+    engine::Ref<LegoBlock> brickRef(&block);
+    engine::Ref<CompletionBox> self(this);
+    engine::Tweens::LocalMove(brick, target, FLY_IN_SECONDS).OnComplete([brickRef, self, isRotated] {
+        LegoBlock* b = brickRef.Get();
+        if (!b) {
+            return;
+        }
+        if (isRotated) {
+            b->RotateBodySidewaysFromOffset(true, DROP_SECONDS);
+        }
+        engine::Tweens::LocalMoveY(b->transform(), 0.0f, DROP_SECONDS)
+            .SetEase(engine::Ease::InQuad)
+            .OnComplete([brickRef, self] {
+                if (LegoBlock* landed = brickRef.Get(); landed && self) {
+                    self->Land(*landed);
+                }
+            });
+    });
+}
+
+void CompletionBox::Land(LegoBlock& block)
+{
+    if (AudioManager* audio = m_AudioManager.Get()) {
+        audio->PlayOneShot(SoundType::BlockPlacedOnBox);
+    }
+    engine::Transform& brick = block.transform();
+    DropWiggleExtensions::LocalDropWiggle(brick, glm::vec3(0.0f), 0.3f, 10.0f, 1);
+    if (brick.LocalScale() != glm::vec3(1.0f)) {
+        brick.SetLocalScale(glm::vec3(1.0f));
+    }
+    if (engine::GameObject* model = m_Model.Get()) {
+        engine::Tweens::KillTarget(model->transform(), true);
+        model->transform().SetLocalScale(glm::vec3(1.0f));
+        engine::Tweens::PunchScale(model->transform(), glm::vec3(0.0f, 0.0f, 0.2f), 0.3f, 10, 1.0f);
+    }
+    m_TrueOccupiedSlots += block.BlockDimension().x * block.BlockDimension().y;
+    engine::Trace::Emit("brick_landed", { { "brick", block.BlockID() }, { "slot", m_Index } });
+    if (CompletionArea* area = m_Manager.Get()) {
+        area->RemoveFromBlockDict(block);
+    }
+    HandleCompletedMoving();
+}
+
+void CompletionBox::HandleCompletedMoving()
+{
+    if (m_TrueOccupiedSlots >= GetSpotCount()) {
+        TriggerCompleted();
+    }
+}
+
+int CompletionBox::GetFreeSpotCount() const { return GetSpotCount() - m_CurrentOccupiedSlots; }
+
+int CompletionBox::GetSpotCount() const { return Rows() * Columns(); }
+
+bool CompletionBox::IsCellReserved(Vector2Int cell) const
+{
+    if (cell.x < 0 || cell.y < 0 || cell.x >= static_cast<int>(grid.size())
+        || cell.y >= static_cast<int>(grid.front().size())) {
+        return false;
+    }
+    return grid[static_cast<std::size_t>(cell.x)][static_cast<std::size_t>(cell.y)];
+}
+
+void CompletionBox::TriggerCompleted()
+{
+    m_IsCompleting = true;
+    engine::Haptics::Get().Play(engine::HapticPreset::Success);
+    engine::Trace::Emit(
+        "box_shipped", { { "slot", m_Index }, { "color", ToString(m_ColorType) }, { "bricks", m_BlockCount } });
+    if (CompletionArea* area = m_Manager.Get()) {
+        area->TriggerBlocksShipped(m_BlockCount);
+    }
+    if (AudioManager* audio = m_AudioManager.Get()) {
+        audio->PlayOneShot(SoundType::BoxCompleted);
+    }
+    PlayHideAnimation();
+}
+
+void CompletionBox::PlayHideAnimation()
+{
+    if (ParticleManager* particles = m_ParticleManager.Get()) {
+        const engine::GameObject* loc = m_BoxCompletedEffectLoc.Get();
+        particles->Play("BoxCompleted", loc ? loc->transform().Position() : transform().Position());
+    }
+    engine::Ref<CompletionBox> self(this);
+    engine::Tweens::MoveY(transform(), transform().Position().y + SHIP_RISE, 1.0f)
+        .SetDelay(0.2f)
+        .SetEase(engine::Ease::OutBack)
+        .OnComplete([self] {
+            if (self) {
+                self->ClearBox();
+                self->OnBoxRemoved.Raise(*self);
+            }
+        });
+}
+
+void CompletionBox::PlaySpawnAnimation()
+{
+    transform().SetLocalScale(glm::vec3(0.0f));
+    engine::Ref<CompletionBox> self(this);
+    engine::Tweens::Scale(transform(), glm::vec3(1.0f), 0.3f).SetEase(engine::Ease::OutBack).OnComplete([self] {
+        if (self) {
+            self->OnBoxSpawnCompleted.Raise(*self);
+        }
+    });
+}
+
+void CompletionBox::ClearBox()
+{
+    while (!m_Blocks.empty()) {
+        if (LegoBlock* block = m_Blocks.back().Get()) {
+            block->transform().SetPosition(PARKED_POSITION);
+            block->gameObject().SetActive(false);
+        }
+        m_Blocks.pop_back();
+    }
+}
+
+int CompletionBox::Columns() const
+{
+    const GridPositioner* positioner = m_Positioner.Get();
+    return positioner ? positioner->GetGridDimension().y : 0;
+}
+
+int CompletionBox::Rows() const
+{
+    const GridPositioner* positioner = m_Positioner.Get();
+    return positioner ? positioner->GetGridDimension().x : 0;
+}
