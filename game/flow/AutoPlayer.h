@@ -1,0 +1,46 @@
+#pragma once
+// The built-in player: plays the loaded level to its end like a careful person. It only taps
+// bricks that may be taken, prefers one that goes straight into an open box, and otherwise
+// waits for boxes that are about to ship before it picks the brick least likely to fill the
+// buffer. It taps through the shared input asset, the same way a tap on the screen arrives.
+//
+// Used by `zezod --autoplay`, the `autoplay` script command and the level checker.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+class GameplayManager;
+class LegoBlock;
+
+class AutoPlayer : public engine::Component {
+public:
+    struct Result {
+        bool finished = false;
+        bool won = false;
+        int taps = 0;
+        double seconds = 0.0;   // game time from the first frame to the result
+        int largestBufferUse = 0;
+    };
+
+    const Result& GetResult() const { return m_Result; }
+    bool Finished() const { return m_Result.finished; }
+
+    // Configuration (set by whoever starts it).
+    engine::Ref<GameplayManager> m_Gameplay;
+    float thinkSeconds = 0.2f;        // pause between two taps
+    float settleSeconds = 2.8f;       // a box fills, ships and is replaced within this after a tap
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    LegoBlock* ChooseBrick(bool& straightToBox) const;
+    int Score(const LegoBlock& brick) const;
+
+    Result m_Result;
+    double m_StartTime = 0.0;
+    double m_LastTapTime = -1.0e9;
+};
