@@ -1,13 +1,17 @@
 #include "app/GameHost.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/gfx/Screen.h"
 #include "engine/input/TouchService.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiInput.h"
+#include "game/flow/AutoPlayer.h"
+#include "game/flow/GameplayManager.h"
+#include "game/scene/GameQueries.h"
 
-std::optional<glm::vec2> GameHost::BrickScreenPoint(int brickId)
-{
-    (void)brickId;
-    return std::nullopt;
-}
+std::optional<glm::vec2> GameHost::BrickScreenPoint(int brickId) { return ::BrickScreenPoint(brickId); }
 
 glm::vec2 GameHost::ScreenCentre()
 {
@@ -20,19 +24,54 @@ void GameHost::FingerUp(int finger, glm::vec2 px) { engine::TouchService::Get().
 
 bool GameHost::ClickButton(const std::string& name, std::string& error)
 {
-    error = "there is no button named '" + name + "'";
-    return false;
+    auto& ui = engine::Engine::Get().Service<engine::UiInput>();
+    engine::Button* button = ui.FindButton(name);
+    if (!button) {
+        error = "there is no button named '" + name + "' on the screen";
+        return false;
+    }
+    if (!ui.Click(*button)) {
+        error = "the button '" + name + "' cannot be clicked now";
+        return false;
+    }
+    return true;
 }
 
 bool GameHost::SetSlider(const std::string& name, float value, std::string& error)
 {
-    (void)value;
-    error = "there is no slider named '" + name + "'";
-    return false;
+    auto& ui = engine::Engine::Get().Service<engine::UiInput>();
+    engine::Slider* slider = ui.FindSlider(name);
+    if (!slider) {
+        error = "there is no slider named '" + name + "' on the screen";
+        return false;
+    }
+    if (!ui.Drag(*slider, value)) {
+        error = "the slider '" + name + "' cannot be moved now";
+        return false;
+    }
+    return true;
 }
 
-void GameHost::StartAutoplay() {}
-bool GameHost::AutoplayFinished() { return true; }
+void GameHost::StartAutoplay()
+{
+    engine::Scene& scene = engine::Engine::Get().GetScene();
+    GameplayManager* gameplay = scene.FindObjectOfType<GameplayManager>();
+    if (!gameplay) {
+        return;
+    }
+    auto& player = scene.CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
+    player.m_Gameplay = gameplay;
+    m_Player = &player;
+}
+
+bool GameHost::AutoplayFinished()
+{
+    AutoPlayer* player = m_Player.Get();
+    // Gone (the scene was reloaded) or never started: nothing left to wait for.
+    return !player || player->Finished();
+}
+
+const AutoPlayer* GameHost::Player() const { return m_Player.Get(); }
 
 bool GameHost::Screenshot(const std::string& path, std::string& error)
 {

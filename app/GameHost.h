@@ -5,6 +5,9 @@
 #include <functional>
 
 #include "app/ScriptRunner.h"
+#include "engine/core/Object.h"
+
+class AutoPlayer;
 
 class GameHost : public ScriptHost {
 public:
@@ -19,5 +22,11 @@ public:
     bool AutoplayFinished() override;
     bool Screenshot(const std::string& path, std::string& error) override;
 
+    // The built-in player started by StartAutoplay, while its scene lives.
+    const AutoPlayer* Player() const;
+
     std::function<bool(const std::string&, std::string&)> screenshotHandler;
+
+private:
+    engine::Ref<AutoPlayer> m_Player;
 };

@@ -1,5 +1,6 @@
 #include "game/flow/AutoPlayer.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/core/GameObject.h"
@@ -30,6 +31,12 @@ void AutoPlayer::Update()
         return;
     }
     const double now = engine::Time::Now();
+    if (now - std::max(m_LastTapTime, m_StartTime) > stuckSeconds) {
+        m_Result.finished = true;
+        m_Result.stuck = true;
+        m_Result.seconds = now - m_StartTime;
+        return;
+    }
     if (!gameplay->AllowGameplay() || gameplay->IsOnCooldown() || now - m_LastTapTime < thinkSeconds) {
         return;
     }
