@@ -2,7 +2,7 @@
 // Advances the routines of every component once per frame (the timed-routine step).
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -37,7 +37,9 @@ private:
     void Compact();
 
     Clock& m_Clock;
-    std::vector<Entry> m_Entries;
+    // A deque: a routine may start others while it runs, and growing must not move the entry
+    // whose routine is on the stack (entries are only erased while no routine runs).
+    std::deque<Entry> m_Entries;
     RoutineId m_NextId = 1;
     int m_Running = 0;
 };
