@@ -1,35 +1,115 @@
 #include "game/levels/LevelManager.h"
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "game/core/CoreSystems.h"
+#include "game/figure/LegoBlock.h"
+#include "game/figure/MaterialColorManager.h"
+#include "game/flow/GameManager.h"
+#include "game/levels/LevelCatalogue.h"
+#include "game/levels/LevelFile.h"
 
-int LevelManager::GetLevelCount() const
-{
-    return static_cast<int>(m_LevelObjects.size());
-}
+int LevelManager::GetLevelCount() const { return static_cast<int>(m_LevelObjects.size()); }
 
-LevelObject& LevelManager::GetLevelData(int level) const
+LevelObject& LevelManager::GetLevelData(int level) const { return Template(m_Override ? m_OverrideLevel : level); }
+
+void LevelManager::SetCatalogue(const LevelCatalogue& catalogue)
 {
-    return Template(m_Override ? m_OverrideLevel : level);
+    std::vector<engine::Ref<LevelObject>> templates;
+    for (const LevelCatalogueEntry& entry : catalogue.levels) {
+        auto data = std::make_shared<const LevelFileData>(entry.level);
+        templates.emplace_back(LevelObject::CreateTemplate(gameObject().GetScene(), &transform(), std::move(data)));
+    }
+    m_LevelObjects = std::move(templates);
 }
 
 void LevelManager::LoadLevel(int level)
 {
     m_Level = m_Override ? m_OverrideLevel : level;
     const LevelObject& source = Template(m_Level);
+    LevelObject& placed = BuildCopy(source);
 
-    engine::GameObject& copy = engine::ActiveScene().CreateObject(source.gameObject().Name());
-    copy.transform().SetPositionAndRotation(source.transform().Position(), source.transform().Rotation());
-    LevelObject& placed = copy.AddComponent<LevelObject>();
-    placed.BoxType = source.BoxType;
-    placed.Difficulty = source.Difficulty;
+    if (MaterialColorManager* colors = CoreSystems::Instance().GetManager<MaterialColorManager>()) {
+        colors->colors = ColorPalette(source.BlockColors);
+    } else {
+        engine::Log::Warning("LevelManager: no MaterialColorManager is registered; the level's palette is not applied");
+    }
+
+    const GameManager* game = GameManager::Instance();
+    engine::Trace::Emit("level_loaded",
+        { { "level", m_Level }, { "number", game ? game->CurrentLevelCount() : m_Level + 1 },
+            { "name", placed.LevelName() }, { "bricks", placed.Blocks.size() } });
 
     if (OnLevelLoaded().HasSubscribers()) {
         OnLevelLoaded().Raise(LevelData { engine::Ref<LevelObject>(placed) });
     }
+}
+
+LevelObject& LevelManager::BuildCopy(const LevelObject& source)
+{
+    engine::Scene& scene = engine::ActiveScene();
+    return scene.Batch([&]() -> LevelObject& {
+        engine::GameObject& copy = scene.CreateObject(source.gameObject().Name());
+        copy.transform().SetPositionAndRotation(source.transform().Position(), source.transform().Rotation());
+        LevelObject& placed = copy.AddComponent<LevelObject>();
+        placed.BoxType = source.BoxType;
+        placed.Difficulty = source.Difficulty;
+        placed.BlockColors = ColorPalette(source.BlockColors);
+        placed.ColorTypesSequence = source.ColorTypesSequence;
+        placed.SetData(source.Data());
+
+        engine::GameObject& pieces = scene.CreateObject("PiecesParent", &copy.transform());
+        placed.PiecesParent = &pieces;
+
+        const LevelFileData* data = source.Data().get();
+        if (!data) {
+            return placed;
+        }
+        std::vector<const BrickRecord*> records;
+        records.reserve(data->bricks.size());
+        for (const BrickRecord& record : data->bricks) {
+            records.push_back(&record);
+        }
+        std::stable_sort(records.begin(), records.end(), [](auto* a, auto* b) { return a->id < b->id; });
+
+        std::unordered_map<int, LegoBlock*> byId;
+        byId.reserve(records.size());
+        std::vector<std::pair<const BrickRecord*, LegoBlock*>> built;
+        built.reserve(records.size());
+        placed.Blocks.reserve(records.size());
+        for (const BrickRecord* record : records) {
+            if (byId.contains(record->id)) {
+                engine::Log::Error("LevelManager: level '" + placed.LevelName() + "' has brick id "
+                    + std::to_string(record->id) + " twice; the second is left out");
+                continue;
+            }
+            LegoBlock& block = BrickFactory::Build(scene, pieces.transform(), *record, m_BrickSettings);
+            byId.emplace(record->id, &block);
+            built.emplace_back(record, &block);
+            placed.Blocks.emplace_back(block);
+        }
+        for (const auto& [record, block] : built) {
+            for (int blocker : record->blockedBy) {
+                auto it = byId.find(blocker);
+                if (it == byId.end()) {
+                    engine::Log::Error("LevelManager: brick " + std::to_string(record->id) + " of level '"
+                        + placed.LevelName() + "' is blocked by unknown brick " + std::to_string(blocker)
+                        + "; that blocker is left out");
+                    continue;
+                }
+                block->AddBlocker(*it->second);
+            }
+        }
+        return placed;
+    });
 }
 
 engine::Notification<const LevelData&>& LevelManager::OnLevelLoaded()

@@ -1,16 +1,23 @@
 #pragma once
-// Starting version, to be completed: the catalogue of level templates; LoadLevel places an
-// empty copy of the template (box type and difficulty, no figure) and announces it.
+// The catalogue of level templates, in play order. LoadLevel places a copy of a template in
+// the scene with its figure built from the template's level data (a pieces parent holding
+// every brick, the bricks in brick-number order with their connection tables), makes the
+// level's palette the colour manager's, and announces the copy through OnLevelLoaded, whose
+// subscribers (the figure initializer, then the completion area) build the figure and the
+// first boxes before LoadLevel returns.
 //
-// Templates are LevelObjects on objects the catalogue's owner keeps alive across loads
-// (typically inactive children of the game manager's object); copies belong to the scene.
+// Templates are LevelObjects on inactive objects that the catalogue's owner keeps alive across
+// loads (children of the game manager's object); copies belong to the scene and go with it.
 
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Notification.h"
 #include "engine/core/Object.h"
+#include "game/figure/BrickFactory.h"
 #include "game/levels/LevelObject.h"
+
+struct LevelCatalogue;
 
 // What OnLevelLoaded carries: the level copy just placed in the scene.
 struct LevelData {
@@ -24,28 +31,35 @@ public:
     // The template at level, or at the override index while the override is set. An index
     // outside the catalogue throws std::out_of_range.
     LevelObject& GetLevelData(int level) const;
-    // Places a copy of that template at the scene root and raises OnLevelLoaded with it. An
-    // index outside the catalogue throws std::out_of_range.
+    // Builds the copy of that template and raises OnLevelLoaded with it. An index outside the
+    // catalogue throws std::out_of_range.
     void LoadLevel(int level);
 
     // Raised synchronously inside LoadLevel; subscribers add themselves when enabled and
     // remove themselves when disabled.
     static engine::Notification<const LevelData&>& OnLevelLoaded();
 
-    // Configuration.
+    // Configuration. SetCatalogue makes one inactive template per level below this object
+    // and makes them the catalogue.
+    void SetCatalogue(const LevelCatalogue& catalogue);
     void SetLevelObjects(std::vector<engine::Ref<LevelObject>> levels) { m_LevelObjects = std::move(levels); }
     void SetOverride(bool useOverride, int overrideLevel)
     {
         m_Override = useOverride;
         m_OverrideLevel = overrideLevel;
     }
+    // How bricks are built: their removal channel, materials and tuning.
+    void SetBrickSettings(BrickSettings settings) { m_BrickSettings = std::move(settings); }
+    BrickSettings& GetBrickSettings() { return m_BrickSettings; }
     int LastLoadedLevel() const { return m_Level; }
 
 private:
     LevelObject& Template(int level) const;
+    LevelObject& BuildCopy(const LevelObject& source);
 
     int m_Level = 0;
     bool m_Override = false;
     int m_OverrideLevel = 0;
     std::vector<engine::Ref<LevelObject>> m_LevelObjects;
+    BrickSettings m_BrickSettings;
 };
