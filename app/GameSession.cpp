@@ -8,6 +8,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
 #include "engine/store/Store.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/LevelObject.h"
 
 namespace fs = std::filesystem;
 
@@ -123,6 +125,21 @@ bool GameSession::Done() const
     // A screenshot without a script is due once its frames have run (the caller counts them);
     // any other run without a script or a budget plays until the window closes.
     return !m_Options.screenshot.empty();
+}
+
+const AutoPlayer* GameSession::Player() const { return m_Host->Player(); }
+
+std::string GameSession::LevelName()
+{
+    LevelManager* levels = m_Engine.GetScene().FindObjectOfType<LevelManager>(true);
+    if (!levels || levels->GetLevelCount() == 0) {
+        return "";
+    }
+    try {
+        return levels->GetLevelData(levels->LastLoadedLevel()).LevelName();
+    } catch (const std::exception&) {
+        return "";
+    }
 }
 
 int GameSession::ExitStatus() const

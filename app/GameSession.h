@@ -18,6 +18,7 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/Tuning.h"
 
+class AutoPlayer;
 class GameHost;
 
 class GameSession {
@@ -39,6 +40,10 @@ public:
     void SetScreenshotHandler(std::function<bool(const std::string&, std::string&)> handler);
 
     static std::string FindContentDir(const std::string& option);
+    // The built-in player of this run (--autoplay or the script's autoplay), while it lives.
+    const AutoPlayer* Player() const;
+    // The name of the level last built, or "" before one is.
+    std::string LevelName();
 
 private:
     Options m_Options;

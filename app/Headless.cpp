@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/AutoplayRun.h"
 #include "app/GameSession.h"
+#include "game/flow/AutoPlayer.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -27,6 +29,9 @@ constexpr int DEFAULT_SCREENSHOT_FRAMES = 30;
 int RunHeadless(const Options& options)
 {
     Options o = options;
+    if (o.autoplay && o.level == "all") {
+        return RunAutoplayAll(o);
+    }
     if (!o.frames && !o.seconds && o.script.empty() && !o.autoplay) {
         o.frames = DEFAULT_HEADLESS_FRAMES;
     }
@@ -38,6 +43,18 @@ int RunHeadless(const Options& options)
     }
     while (!session.Done()) {
         session.Frame(FIXED_STEP);
+    }
+    if (const AutoPlayer* player = session.Player(); player && o.autoplay) {
+        const auto& r = player->GetResult();
+        PlayResult summary;
+        summary.level = o.level.empty() ? -1 : std::atoi(o.level.c_str());
+        summary.won = r.won;
+        summary.stuck = r.stuck;
+        summary.taps = r.taps;
+        summary.seconds = r.seconds;
+        summary.name = session.LevelName();
+        std::printf("%s\n", SummaryLine(summary).c_str());
+        return r.won ? session.ExitStatus() : 1;
     }
     return session.ExitStatus();
 }
