@@ -39,7 +39,7 @@ void LevelManager::LoadLevel(int level)
 
     if (MaterialColorManager* colors = CoreSystems::Instance().GetManager<MaterialColorManager>()) {
         colors->colors = ColorPalette(source.BlockColors);
-    } else {
+    } else if (!placed.Blocks.empty()) {
         engine::Log::Warning("LevelManager: no MaterialColorManager is registered; the level's palette is not applied");
     }
 

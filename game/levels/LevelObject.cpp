@@ -18,9 +18,13 @@ LevelObject& LevelObject::CreateTemplate(engine::Scene& scene, engine::Transform
     if (data) {
         level.BoxType = data->boxType;
         level.Difficulty = data->difficulty;
-        level.BlockColors.keyData = data->paletteKeys;
-        level.BlockColors.valueData = data->paletteValues;
-        level.BlockColors.OnAfterDeserialize();
+        if (!data->palette.empty()) {
+            level.BlockColors = ColorPalette(data->palette);
+        } else {
+            level.BlockColors.keyData = data->paletteKeys;
+            level.BlockColors.valueData = data->paletteValues;
+            level.BlockColors.OnAfterDeserialize();
+        }
         level.ColorTypesSequence = data->colorSequence;
     }
     level.m_LevelData = std::move(data);

@@ -88,6 +88,7 @@ protected:
         for (const auto& [color, value] : DefaultPalette()) {
             data->paletteKeys.push_back(color);
             data->paletteValues.push_back(value);
+            data->palette.insert_or_assign(color, value);
         }
         data->bricks = std::move(bricks);
         DeriveDependents(data->bricks);
