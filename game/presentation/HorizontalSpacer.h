@@ -1,0 +1,19 @@
+#pragma once
+// A layout tool for a row of UI elements or objects: UpdateSpacing puts the active direct
+// children side by side along x, `spacing` apart, in child order, starting at x = 0 or
+// centred on x = 0. Inactive children are skipped and keep their place. y and z stay.
+//
+// A child with a UiRect is placed by its anchoredPosition (its position inside the parent
+// rectangle, canvas units) when useLocalSpace is set; other children by their transform.
+// Nothing runs it by itself: the scene builder calls it once its row is filled in.
+
+#include "engine/core/Component.h"
+
+class HorizontalSpacer : public engine::Component {
+public:
+    void UpdateSpacing();
+
+    float spacing = 1.0f; // never below 0: a negative value counts as 0
+    bool centerAlign = false;
+    bool useLocalSpace = true;
+};

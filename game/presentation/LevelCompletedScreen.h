@@ -1,0 +1,11 @@
+#pragma once
+// The level-won panel. Its message and its button are laid out in the scene; the button's
+// click reaches the game through the UIManager's button lists.
+
+#include "game/presentation/BaseUIScreen.h"
+
+class LevelCompletedScreen : public BaseUIScreen {
+public:
+    void Init(const std::any&) override {}
+    void UpdateScreen(const std::any&) override {}
+};

@@ -1,0 +1,411 @@
+#include "game/scene/HudSetup.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ExitTransition.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+#include "game/boxes/BlockCounterUI.h"
+#include "game/presentation/ColorSymbolPainter.h"
+#include "game/presentation/GameOverScreen.h"
+#include "game/presentation/GamehudScreen.h"
+#include "game/presentation/HorizontalSpacer.h"
+#include "game/presentation/LevelCompletedScreen.h"
+#include "game/presentation/LoadingScreen.h"
+#include "game/presentation/SettingsScreen.h"
+#include "game/presentation/UIManager.h"
+#include "game/scene/GameAssets.h"
+#include "game/scene/SceneContext.h"
+#include "game/scene/Tuning.h"
+
+namespace {
+using engine::GameObject;
+using engine::UiIcon;
+using glm::vec2;
+using glm::vec4;
+
+// The palette of the interface.
+const vec4 INK{0.13f, 0.16f, 0.3f, 1.0f};
+const vec4 BAR{0.1f, 0.13f, 0.27f, 0.82f};
+const vec4 CHIP{1.0f, 1.0f, 1.0f, 0.16f};
+const vec4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
+const vec4 DIM{0.04f, 0.05f, 0.12f, 0.62f};
+const vec4 GREEN{0.3f, 0.8f, 0.42f, 1.0f};
+const vec4 ORANGE{1.0f, 0.62f, 0.16f, 1.0f};
+const vec4 BLUE{0.25f, 0.6f, 0.98f, 1.0f};
+const vec4 PURPLE{0.56f, 0.42f, 0.92f, 1.0f};
+const vec4 GOLD{1.0f, 0.8f, 0.2f, 1.0f};
+const vec4 RED{0.94f, 0.3f, 0.34f, 1.0f};
+const vec4 SLATE{0.45f, 0.5f, 0.66f, 1.0f};
+
+DifficultyToColorDict DefaultDifficultyColors()
+{
+    return DifficultyToColorDict{
+        {LevelDifficulty::Easy, GREEN},
+        {LevelDifficulty::Medium, ORANGE},
+        {LevelDifficulty::Hard, RED},
+    };
+}
+
+// Difficulty colours from tuning, over the defaults; a bad entry is named and skipped.
+DifficultyToColorDict LoadDifficultyColors(const Tuning& tuning)
+{
+    DifficultyToColorDict colors = DefaultDifficultyColors();
+    const nlohmann::json* table = tuning.Find("difficultyColors");
+    if (!table) {
+        return colors;
+    }
+    if (!table->is_object()) {
+        engine::Log::Warning("tuning 'difficultyColors' is not an object; the default colours are used");
+        return colors;
+    }
+    for (auto it = table->begin(); it != table->end(); ++it) {
+        const auto difficulty = LevelDifficultyFromString(it.key());
+        const nlohmann::json& v = it.value();
+        const bool isColor = v.is_array() && (v.size() == 3 || v.size() == 4)
+            && std::all_of(v.begin(), v.end(), [](const nlohmann::json& c) { return c.is_number(); });
+        if (!difficulty || !isColor) {
+            engine::Log::Warning("tuning 'difficultyColors/" + it.key()
+                + "': expected a difficulty (Easy, Medium, Hard) with [r, g, b] or [r, g, b, a]; skipped");
+            continue;
+        }
+        colors[*difficulty] = vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
+    }
+    return colors;
+}
+
+class HudBuilder {
+public:
+    explicit HudBuilder(SceneContext& ctx) : m_Ctx(ctx) {}
+
+    GameObject& Node(GameObject& parent, const std::string& name)
+    {
+        GameObject& o = m_Ctx.scene.CreateObject(name, &parent.transform());
+        o.AddComponent<engine::UiRect>();
+        return o;
+    }
+    GameObject& Box(GameObject& parent, const std::string& name, vec2 anchor, vec2 size, vec2 position = vec2(0.0f))
+    {
+        GameObject& o = m_Ctx.scene.CreateObject(name, &parent.transform());
+        o.AddComponent<engine::UiRect>().SetCentered(anchor, size, position);
+        return o;
+    }
+    GameObject& Fill(GameObject& parent, const std::string& name)
+    {
+        GameObject& o = Node(parent, name);
+        o.GetComponent<engine::UiRect>()->SetStretched();
+        return o;
+    }
+    engine::Image& Shape(GameObject& o, vec4 color, engine::UiShape shape, float corner = 32.0f, bool shadow = false)
+    {
+        auto& image = o.AddComponent<engine::Image>();
+        image.color = color;
+        image.shape = shape;
+        image.cornerRadius = corner;
+        image.shadow = shadow;
+        return image;
+    }
+    engine::Image& Icon(GameObject& parent, UiIcon icon, float size, vec4 color = WHITE, vec2 position = vec2(0.0f))
+    {
+        GameObject& o = Box(parent, "Icon", {0.5f, 0.5f}, {size, size}, position);
+        engine::Image& image = Shape(o, color, engine::UiShape::Icon);
+        image.icon = icon;
+        return image;
+    }
+    engine::Text& Label(GameObject& parent, const std::string& name, const std::string& text, float fontSize, vec2 anchor,
+        vec2 size, vec2 position = vec2(0.0f), vec4 color = WHITE)
+    {
+        engine::Text& t = Box(parent, name, anchor, size, position).AddComponent<engine::Text>();
+        t.text = text;
+        t.fontSize = fontSize;
+        t.color = color;
+        t.bold = true;
+        t.wrap = false;
+        return t;
+    }
+    // A round icon button with a soft shadow and a light rim.
+    engine::Button& RoundButton(GameObject& parent, const std::string& name, UiIcon icon, vec4 color, vec2 anchor,
+        vec2 position, float size)
+    {
+        GameObject& b = Box(parent, name, anchor, {size, size}, position);
+        engine::Image& bg = Shape(b, color, engine::UiShape::Circle, 0.0f, true);
+        bg.outline = true;
+        bg.outlineColor = vec4(1.0f, 1.0f, 1.0f, 0.85f);
+        bg.outlineWidth = 5.0f;
+        auto& button = b.AddComponent<engine::Button>();
+        engine::Image& glyph = Icon(b, icon, size * 0.56f);
+        glyph.outline = true;
+        glyph.outlineColor = vec4(0.0f, 0.0f, 0.0f, 0.18f);
+        glyph.outlineWidth = 4.0f;
+        return button;
+    }
+    // A wide pill button with a label and an icon: the one big action of a panel.
+    engine::Button& BigButton(GameObject& parent, const std::string& name, const std::string& text, UiIcon icon, vec4 color,
+        vec2 position)
+    {
+        const vec2 size{640.0f, 176.0f};
+        GameObject& b = Box(parent, name, {0.5f, 0.5f}, size, position);
+        engine::Image& bg = Shape(b, color, engine::UiShape::RoundedRect, size.y * 0.5f, true);
+        bg.outline = true;
+        bg.outlineColor = vec4(1.0f, 1.0f, 1.0f, 0.9f);
+        bg.outlineWidth = 6.0f;
+        auto& button = b.AddComponent<engine::Button>();
+        engine::Text& t = Label(b, "Text", text, 76.0f, {0.5f, 0.5f}, {440.0f, 120.0f}, {-40.0f, 0.0f});
+        t.shadow = true;
+        Icon(b, icon, 92.0f, WHITE, {220.0f, 0.0f});
+        return button;
+    }
+    // A full-screen panel: a dim layer that keeps touches from the game, and a white card.
+    GameObject& Panel(GameObject& canvas, const std::string& name, vec2 cardSize, GameObject*& card)
+    {
+        GameObject& panel = Fill(canvas, name);
+        engine::Image& dim = Shape(panel, DIM, engine::UiShape::Rect);
+        dim.raycastTarget = true;
+        GameObject& c = Box(panel, "Card", {0.5f, 0.5f}, cardSize, {0.0f, -60.0f});
+        Shape(c, WHITE, engine::UiShape::RoundedRect, 64.0f, true);
+        auto& transition = c.AddComponent<engine::ExitTransition>();
+        transition.exitOffset = vec2(0.0f, 160.0f);
+        transition.enterDuration = 0.3f;
+        card = &c;
+        return panel;
+    }
+
+    SceneContext& m_Ctx;
+};
+
+engine::Canvas& BuildCanvas(HudBuilder& b, GameObject*& root)
+{
+    root = &b.m_Ctx.scene.CreateObject("HUDCanvas");
+    auto& canvas = root->AddComponent<engine::Canvas>();
+    canvas.referenceResolution = {1080.0f, 1920.0f};
+    canvas.matchWidthOrHeight = 0.5f;
+    return canvas;
+}
+
+GamehudScreen& BuildDisplay(HudBuilder& b, GameObject& canvas, engine::Button*& settingsButton)
+{
+    SceneContext& ctx = b.m_Ctx;
+    GameObject& hudObject = b.Fill(canvas, "GameHUD");
+    auto& hud = hudObject.AddComponent<GamehudScreen>();
+
+    // The top bar.
+    GameObject& bar = b.Box(hudObject, "TopBar", {0.5f, 0.0f}, {1040.0f, 184.0f}, {0.0f, 112.0f});
+    b.Shape(bar, BAR, engine::UiShape::RoundedRect, 64.0f, true);
+    settingsButton = &b.RoundButton(bar, "settings", UiIcon::Gear, SLATE, {0.0f, 0.5f}, {96.0f, 0.0f}, 128.0f);
+
+    engine::Text& level = b.Label(bar, "LevelText", "Level 1", 74.0f, {0.5f, 0.5f}, {440.0f, 86.0f}, {-40.0f, -34.0f});
+    level.shadow = true;
+    GameObject& pill = b.Box(bar, "DifficultyPanel", {0.5f, 0.5f}, {210.0f, 60.0f}, {-40.0f, 44.0f});
+    engine::Image& pillImage = b.Shape(pill, GREEN, engine::UiShape::RoundedRect, 30.0f);
+    pillImage.outline = true;
+    pillImage.outlineColor = vec4(1.0f, 1.0f, 1.0f, 0.75f);
+    pillImage.outlineWidth = 4.0f;
+    engine::Text& difficulty = b.Label(pill, "DifficultyText", "Easy", 42.0f, {0.5f, 0.5f}, {190.0f, 56.0f});
+    difficulty.shadow = true;
+
+    GameObject& chip = b.Box(bar, "Counter", {1.0f, 0.5f}, {250.0f, 120.0f}, {-150.0f, 0.0f});
+    b.Shape(chip, CHIP, engine::UiShape::RoundedRect, 60.0f);
+    engine::Image& check = b.Icon(chip, UiIcon::Check, 56.0f, GOLD, {-80.0f, 0.0f});
+    check.outline = true;
+    check.outlineWidth = 3.0f;
+    engine::Text& counterText = b.Label(chip, "CounterText", "0/0", 60.0f, {0.5f, 0.5f}, {160.0f, 90.0f}, {26.0f, 0.0f});
+    counterText.outline = true;
+    auto& counter = counterText.gameObject().AddComponent<BlockCounterUI>();
+    counter.m_BlockCounterText = &counterText;
+    counter.m_OnBlocksInitialized = &ctx.assets.bricksInitialized;
+    counter.m_OnBlocksShipped = &ctx.assets.bricksShipped;
+
+    // The right-hand strip of round buttons, laid out from the top down.
+    GameObject& column = b.Box(hudObject, "SideButtons", {1.0f, 0.0f}, {150.0f, 480.0f}, {-92.0f, 470.0f});
+    engine::Button& resetLevel = b.RoundButton(column, "reset-level", UiIcon::Restart, ORANGE, {0.5f, 0.5f}, {}, 124.0f);
+    engine::Button& resetView = b.RoundButton(column, "reset-view", UiIcon::ResetView, BLUE, {0.5f, 0.5f}, {}, 124.0f);
+    engine::Button& skip = b.RoundButton(column, "skip-level", UiIcon::Next, PURPLE, {0.5f, 0.5f}, {}, 124.0f);
+    // The column runs downwards: the spacer lines the buttons up along x, a quarter turn of
+    // the row object is avoided by swapping x into y here.
+    {
+        auto& spacer = column.AddComponent<HorizontalSpacer>();
+        spacer.spacing = 156.0f;
+        spacer.centerAlign = true;
+        spacer.UpdateSpacing();
+        for (engine::Button* btn : {&resetLevel, &resetView, &skip}) {
+            auto* rect = btn->gameObject().GetComponent<engine::UiRect>();
+            rect->anchoredPosition = vec2(0.0f, rect->anchoredPosition.x);
+        }
+    }
+
+    // The zoom slider down the left edge: turned a quarter counter-clockwise, so its far end
+    // (0) is at the bottom and its near end (1) at the top.
+    GameObject& zoomStrip = b.Box(hudObject, "ZoomStrip", {0.0f, 0.0f}, {110.0f, 720.0f}, {82.0f, 640.0f});
+    b.Shape(zoomStrip, BAR, engine::UiShape::RoundedRect, 55.0f, true);
+    b.Label(zoomStrip, "Plus", "+", 78.0f, {0.5f, 0.0f}, {100.0f, 80.0f}, {0.0f, 52.0f});
+    b.Label(zoomStrip, "Minus", "-", 78.0f, {0.5f, 1.0f}, {100.0f, 80.0f}, {0.0f, -56.0f});
+    GameObject& zoom = b.Box(zoomStrip, "zoom", {0.5f, 0.5f}, {500.0f, 84.0f});
+    zoom.transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    auto& slider = zoom.AddComponent<engine::Slider>();
+    slider.trackThickness = 0.3f;
+    slider.handleSize = 0.95f;
+    slider.fillColor = GOLD;
+    slider.SetValue(ctx.tuning.Get("zoomStartValue", 0.5f), false);
+
+    hud.m_LevelText = &level;
+    hud.m_DifficultyTxt = &difficulty;
+    hud.m_DifficultyPanel = &pillImage;
+    hud.m_ResetRotationBtn = &resetView;
+    hud.m_ResetLevelBtn = &resetLevel;
+    hud.m_NextLevelBtn = &skip;
+    hud.m_ZoomSlider = &slider;
+    hud.m_OnResetRotationEvent = &ctx.assets.resetRotation;
+    hud.m_OnResetLevelEvent = &ctx.assets.resetLevel;
+    hud.m_OnNextLevelEvent = &ctx.assets.nextLevel;
+    hud.m_SliderFloatVariable = &ctx.assets.zoomValue;
+    hud.m_DifficultyToColorDict = LoadDifficultyColors(ctx.tuning);
+    return hud;
+}
+
+void BuildSettings(HudBuilder& b, GameObject& canvas, engine::Button& openButton)
+{
+    GameObject& root = b.Fill(canvas, "Settings");
+    auto& settings = root.AddComponent<SettingsScreen>();
+    GameObject* card = nullptr;
+    GameObject& panel = b.Panel(root, "SettingsPanel", {880.0f, 860.0f}, card);
+    panel.SetActive(false);
+
+    b.Label(*card, "Title", "Settings", 86.0f, {0.5f, 0.0f}, {600.0f, 110.0f}, {0.0f, 100.0f}, INK);
+    engine::Button& close = b.RoundButton(*card, "settings-close", UiIcon::Close, RED, {1.0f, 0.0f}, {-96.0f, 96.0f}, 104.0f);
+
+    struct Row {
+        GameSetting setting;
+        const char* name;
+        const char* label;
+        UiIcon onIcon;
+        UiIcon offIcon;
+        vec4 color;
+    };
+    const Row rows[] = {
+        {GameSetting::Sound, "sound", "Sound", UiIcon::SoundOn, UiIcon::SoundOff, BLUE},
+        {GameSetting::Haptics, "haptics", "Haptics", UiIcon::Vibrate, UiIcon::Vibrate, PURPLE},
+        {GameSetting::Symbols, "symbols", "Colour symbols", UiIcon::Star, UiIcon::Star, ORANGE},
+    };
+    float y = 260.0f;
+    for (const Row& r : rows) {
+        GameObject& line = b.Box(*card, std::string("Row_") + r.label, {0.5f, 0.0f}, {780.0f, 160.0f}, {0.0f, y});
+        b.Shape(line, vec4(0.93f, 0.95f, 1.0f, 1.0f), engine::UiShape::RoundedRect, 48.0f);
+        GameObject& badge = b.Box(line, "Badge", {0.0f, 0.5f}, {112.0f, 112.0f}, {82.0f, 0.0f});
+        b.Shape(badge, r.color, engine::UiShape::Circle);
+        engine::Image& icon = b.Icon(badge, r.onIcon, 66.0f);
+        engine::Text& label = b.Label(line, "Label", r.label, 58.0f, {0.0f, 0.5f}, {380.0f, 90.0f}, {350.0f, 0.0f}, INK);
+        label.alignment = engine::TextAlign::Left;
+
+        GameObject& toggleObject = b.Box(line, r.name, {1.0f, 0.5f}, {200.0f, 100.0f}, {-120.0f, 0.0f});
+        engine::Image& toggleBg = b.Shape(toggleObject, GREEN, engine::UiShape::RoundedRect, 50.0f, true);
+        auto& toggleButton = toggleObject.AddComponent<engine::Button>();
+        engine::Text& state = b.Label(toggleObject, "State", "ON", 52.0f, {0.5f, 0.5f}, {180.0f, 80.0f});
+        state.shadow = true;
+
+        SettingsScreen::Toggle toggle;
+        toggle.setting = r.setting;
+        toggle.button = &toggleButton;
+        toggle.background = &toggleBg;
+        toggle.stateLabel = &state;
+        if (r.onIcon != r.offIcon) {
+            toggle.icon = &icon;
+            toggle.onIcon = r.onIcon;
+            toggle.offIcon = r.offIcon;
+        }
+        settings.m_Toggles.push_back(toggle);
+        y += 190.0f;
+    }
+    engine::Text& hint = b.Label(*card, "Hint", "A shape for each colour on every brick and box", 38.0f, {0.5f, 1.0f},
+        {780.0f, 60.0f}, {0.0f, -60.0f}, SLATE);
+    hint.bold = false;
+
+    settings.m_Panel = &panel;
+    settings.m_OpenButton = &openButton;
+    settings.m_CloseButton = &close;
+    settings.offColor = SLATE;
+    settings.onColor = GREEN;
+}
+
+// A result panel: a title, a line, a badge above the card and one big button.
+template <class Screen>
+Screen& BuildResultPanel(HudBuilder& b, GameObject& canvas, const std::string& name, const std::string& title,
+    const std::string& line, UiIcon badgeIcon, vec4 badgeColor, const std::string& buttonName, const std::string& buttonText,
+    UiIcon buttonIcon, vec4 buttonColor, engine::Button*& button)
+{
+    GameObject* card = nullptr;
+    GameObject& panel = b.Panel(canvas, name, {880.0f, 720.0f}, card);
+    auto& screen = panel.AddComponent<Screen>();
+    panel.SetActive(false);
+
+    GameObject& badge = b.Box(*card, "Badge", {0.5f, 0.0f}, {220.0f, 220.0f}, {0.0f, 0.0f});
+    engine::Image& badgeImage = b.Shape(badge, badgeColor, engine::UiShape::Circle, 0.0f, true);
+    badgeImage.outline = true;
+    badgeImage.outlineColor = WHITE;
+    badgeImage.outlineWidth = 10.0f;
+    b.Icon(badge, badgeIcon, 130.0f);
+
+    b.Label(*card, "Title", title, 96.0f, {0.5f, 0.0f}, {780.0f, 120.0f}, {0.0f, 220.0f}, INK);
+    engine::Text& sub = b.Label(*card, "Line", line, 50.0f, {0.5f, 0.0f}, {760.0f, 80.0f}, {0.0f, 330.0f}, SLATE);
+    sub.bold = false;
+    button = &b.BigButton(*card, buttonName, buttonText, buttonIcon, buttonColor, {0.0f, 180.0f});
+    return screen;
+}
+
+LoadingScreen& BuildLoading(HudBuilder& b, GameObject& canvas)
+{
+    GameObject& panel = b.Fill(canvas, "Loading");
+    engine::Image& bg = b.Shape(panel, vec4(0.1f, 0.13f, 0.27f, 1.0f), engine::UiShape::Rect);
+    bg.raycastTarget = true;
+    auto& screen = panel.AddComponent<LoadingScreen>();
+    GameObject& spinner = b.Box(panel, "Badge", {0.5f, 0.5f}, {200.0f, 200.0f}, {0.0f, -80.0f});
+    b.Shape(spinner, GOLD, engine::UiShape::Circle, 0.0f, true);
+    b.Icon(spinner, UiIcon::Restart, 120.0f);
+    engine::Text& text = b.Label(panel, "Text", "Loading...", 80.0f, {0.5f, 0.5f}, {700.0f, 120.0f}, {0.0f, 110.0f});
+    text.shadow = true;
+    panel.SetActive(false);
+    return screen;
+}
+} // namespace
+
+void BuildHud(SceneContext& ctx)
+{
+    HudBuilder b(ctx);
+    GameObject* canvas = nullptr;
+    BuildCanvas(b, canvas);
+
+    engine::Button* settingsButton = nullptr;
+    GamehudScreen& hud = BuildDisplay(b, *canvas, settingsButton);
+    BuildSettings(b, *canvas, *settingsButton);
+
+    engine::Button* nextLevel = nullptr;
+    engine::Button* retry = nullptr;
+    auto& won = BuildResultPanel<LevelCompletedScreen>(b, *canvas, "GameWon", "Level Complete!", "Every brick is packed",
+        UiIcon::Star, GOLD, "next-level", "Next Level", UiIcon::Next, GREEN, nextLevel);
+    auto& lost = BuildResultPanel<GameOverScreen>(b, *canvas, "GameOver", "Out of Space", "No free hold positions left",
+        UiIcon::Cross, RED, "retry", "Try Again", UiIcon::Restart, ORANGE, retry);
+    LoadingScreen& loading = BuildLoading(b, *canvas);
+
+    ctx.scene.CreateObject("ColorSymbolPainter").AddComponent<ColorSymbolPainter>();
+
+    if (!ctx.uiManager) {
+        engine::Log::Error("BuildHud: the scene has no UIManager; the panels are built but nothing shows them");
+        return;
+    }
+    UIManager& ui = *ctx.uiManager;
+    ui.panels = {
+        {UIPanelType::GameHUD, &hud},
+        {UIPanelType::GameOver, &lost},
+        {UIPanelType::GameWon, &won},
+        {UIPanelType::LoadingScreen, &loading},
+    };
+    ui.m_RetryButtons = {nextLevel};
+    ui.m_GameOverButtons = {retry};
+}

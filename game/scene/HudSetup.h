@@ -1,0 +1,23 @@
+#pragma once
+// The user-interface part of the game scene: one screen canvas (reference 1080 x 1920,
+// portrait) holding the in-game display, the settings panel, the level-won, game-over and
+// loading panels, and the UIManager's configuration (its panel list and result buttons).
+// Call it last in the scene function, once ctx.uiManager exists.
+//
+// Layout, top to bottom: a bar over the top ~11 % of the screen (gear, level line with the
+// difficulty pill, shipped-bricks counter); a narrow strip down the right edge below it with
+// the reset-level, reset-view and skip-level buttons; a vertical zoom slider down the left
+// edge. The middle of the screen stays clear for the figure, the hold row and the boxes.
+//
+// Button and slider object names (what scripts click): settings, reset-level, reset-view,
+// skip-level, zoom; sound, haptics, symbols, settings-close on the settings panel; next-level
+// on the level-won panel, retry on the game-over panel. The level-won button is a "retry"
+// button of the UIManager (it reports Retry) and the game-over button a "game over" button
+// (it reports NextLevel): either reloads the scene, and the saved progress picks the level.
+//
+// Tuning keys: difficultyColors ({"Easy": [r, g, b, a], "Medium": ..., "Hard": ...}),
+// zoomStartValue (where the slider's handle starts).
+
+struct SceneContext;
+
+void BuildHud(SceneContext& ctx);
