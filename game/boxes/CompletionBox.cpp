@@ -1,5 +1,6 @@
 #include "game/boxes/CompletionBox.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -273,6 +274,9 @@ void CompletionBox::ClearBox()
 {
     while (!m_Blocks.empty()) {
         if (LegoBlock* block = m_Blocks.back().Get()) {
+            // Detached so that the parked brick stays where it was put when this box object is
+            // placed on its slot again.
+            block->transform().SetParent(nullptr, true);
             block->transform().SetPosition(PARKED_POSITION);
             block->gameObject().SetActive(false);
         }
