@@ -11,7 +11,17 @@
 #include "game/core/LoggerManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SocialSdkInit.h"
+#include "game/boxes/BlockSorter.h"
+#include "game/boxes/CompletionArea.h"
+#include "game/figure/BlockFigureInitializer.h"
+#include "game/flow/GameplayManager.h"
+#include "game/input/SwipeRotateCameraRelative.h"
+#include "game/levels/LevelCatalogue.h"
+#include "game/levels/LevelFile.h"
 #include "game/levels/LevelManager.h"
+#include "game/scene/BoxesSetup.h"
+#include "game/scene/FigureSetup.h"
+#include "game/scene/HudSetup.h"
 #include "game/onboarding/OnboardingManager.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/ParticleManager.h"
@@ -21,6 +31,40 @@
 #include "game/scene/Tuning.h"
 
 namespace {
+
+// The catalogue the game plays: content/levels/catalogue.json, or the one level named by
+// --level FILE. Read once per run; every reload of the scene reuses it.
+const LevelCatalogue& Catalogue(const GameSceneSetup& setup, int& overrideIndex)
+{
+    static std::map<std::string, LevelCatalogue> cache;
+    overrideIndex = -1;
+    const std::string& level = setup.levelOverride;
+    const bool isIndex = !level.empty() && level.find_first_not_of("0123456789") == std::string::npos;
+    if (isIndex) {
+        overrideIndex = std::stoi(level);
+    }
+    const bool isFile = !level.empty() && !isIndex && level != "all";
+    const std::string key = isFile ? "file:" + level : "catalogue:" + setup.contentDir;
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+        return it->second;
+    }
+    LevelCatalogue catalogue;
+    if (isFile) {
+        LevelFileResult r = LoadLevelFile(level);
+        if (r.level) {
+            catalogue.levels.push_back({std::filesystem::path(level).filename().string(), *r.level});
+        } else {
+            catalogue.errors.push_back(r.error);
+        }
+    } else {
+        catalogue = LoadLevelCatalogue(setup.contentDir + "/levels/catalogue.json");
+    }
+    for (const auto& e : catalogue.errors) {
+        engine::Log::Error(e);
+    }
+    return cache.emplace(key, std::move(catalogue)).first->second;
+}
 
 // The game manager and the level catalogue live on one object kept across loads. Every
 // reload brings a new copy of it, which destroys itself in its creation step.
@@ -35,6 +79,19 @@ void BuildFlow(SceneContext& ctx)
     manager.SetSaveDataID(ctx.tuning.Get<int>("saveDataId", 1));
     ctx.gameManager = &manager;
     ctx.levelManager = &levels;
+
+    int overrideIndex = -1;
+    const LevelCatalogue& catalogue = Catalogue(ctx.setup, overrideIndex);
+    levels.SetCatalogue(catalogue);
+    if (overrideIndex >= 0) {
+        if (overrideIndex < static_cast<int>(catalogue.levels.size())) {
+            levels.SetOverride(true, overrideIndex);
+        } else {
+            engine::Log::Error("--level " + ctx.setup.levelOverride + ": the catalogue has " +
+                               std::to_string(catalogue.levels.size()) + " levels (0 to " +
+                               std::to_string(static_cast<int>(catalogue.levels.size()) - 1) + ")");
+        }
+    }
 
     ctx.scene.CreateObject("SocialSdkInit").AddComponent<SocialSdkInit>();
 }
@@ -150,6 +207,17 @@ void BuildCoreSystems(SceneContext& ctx)
     AddCoreManagerObject(ctx, "LoggerManager").AddComponent<LoggerManager>();
 }
 
+void BuildGameplay(SceneContext& ctx)
+{
+    auto& gameplay = ctx.scene.CreateObject("GameplayManager").AddComponent<GameplayManager>();
+    gameplay.m_InputEvents = &ctx.assets.inputEvents;
+    gameplay.m_BlockSorter = ctx.blockSorter;
+    gameplay.m_CompletionArea = ctx.completionArea;
+    gameplay.m_FigureInitializer = ctx.figureInitializer;
+    gameplay.m_SwipeController = ctx.swipeRotate;
+    ctx.gameplayManager = &gameplay;
+}
+
 } // namespace
 
 engine::GameObject& AddCoreManagerObject(SceneContext& ctx, const std::string& name)
@@ -172,4 +240,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSetup& setup)
     BuildFlow(ctx);
     BuildCamera(ctx);
     BuildCoreSystems(ctx);
+    BuildFigureArea(ctx);
+    BuildBoxesArea(ctx);
+    BuildGameplay(ctx);
+    BuildHud(ctx);
 }
