@@ -23,7 +23,10 @@ bool BlockSequenceHandler::CanSpawnBoxOfColor(ColorType type) const
     return count && *count > 0;
 }
 
-void BlockSequenceHandler::ReduceBoxCountOfColor(ColorType type) { m_BoxLimitsCount.at(type) -= 1; }
+void BlockSequenceHandler::ReduceBoxCountOfColor(ColorType type)
+{
+    m_BoxLimitsCount.at(type) -= 1;
+}
 
 ColorType BlockSequenceHandler::GetRecommendedSpawnColor()
 {
@@ -45,7 +48,8 @@ ColorType BlockSequenceHandler::GetRecommendedSpawnColor()
     inputs.removable = figure ? &figure->GetRemovableBlockData() : &none;
     inputs.outstanding = figure ? &figure->GetAllColorBlockCountData() : &none;
     if (sorter) {
-        inputs.freeHoldPositions = sorter->HasPositions() ? sorter->GetFreeSpotCount() : sorter->ConfiguredPositionCount();
+        inputs.freeHoldPositions
+            = sorter->HasPositions() ? sorter->GetFreeSpotCount() : sorter->ConfiguredPositionCount();
     }
     return ApplyRules(inputs);
 }

@@ -60,8 +60,8 @@ const std::vector<HoldPosition>& BlockSorter::Positions() const
 void BlockSorter::MoveBlockToSorting(LegoBlock& block)
 {
     if (GetFreeSpotCount() <= 0) {
-        engine::Log::Error("BlockSorter: no free hold position for brick " + std::to_string(block.BlockID())
-            + "; it is not buffered");
+        engine::Log::Error(
+            "BlockSorter: no free hold position for brick " + std::to_string(block.BlockID()) + "; it is not buffered");
         return;
     }
     UpdateColorDict(block.ColorType(), 1);

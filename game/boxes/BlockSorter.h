@@ -65,7 +65,10 @@ public:
     bool HasPositions() const { return m_PositionData.has_value(); }
     int ConfiguredPositionCount() const { return static_cast<int>(m_BufferPositions.size()); }
     // The number of hold positions: the built ones, or the configured markers before that.
-    int HoldCount() const { return m_PositionData ? static_cast<int>(m_PositionData->size()) : ConfiguredPositionCount(); }
+    int HoldCount() const
+    {
+        return m_PositionData ? static_cast<int>(m_PositionData->size()) : ConfiguredPositionCount();
+    }
     // The built positions (empty before they exist).
     const std::vector<HoldPosition>& Positions() const;
     bool IsWarningPlaying() const { return m_IsWarningPlaying; }

@@ -84,8 +84,8 @@ void CompletionArea::SpawnCompletionBoxAt(int index)
 
     BlockSequenceHandler* sequencer = m_BlockSequenceHandler.Get();
     if (!sequencer) {
-        engine::Log::Error("CompletionArea: no BlockSequenceHandler is configured; slot "
-            + std::to_string(index) + " stays empty");
+        engine::Log::Error(
+            "CompletionArea: no BlockSequenceHandler is configured; slot " + std::to_string(index) + " stays empty");
         box.gameObject().SetActive(false);
         return;
     }
@@ -152,8 +152,8 @@ std::vector<CompletionBox*> CompletionArea::OpenBoxesOfColor(ColorType type) con
 bool CompletionArea::CanPlaceBlockWithDimension(ColorType type, Vector2Int dimension) const
 {
     const std::vector<CompletionBox*> boxes = OpenBoxesOfColor(type);
-    return std::any_of(
-        boxes.begin(), boxes.end(), [dimension](CompletionBox* box) { return box->CanPlaceBlockWithDimension(dimension); });
+    return std::any_of(boxes.begin(), boxes.end(),
+        [dimension](CompletionBox* box) { return box->CanPlaceBlockWithDimension(dimension); });
 }
 
 void CompletionArea::MoveBlockToSorting(LegoBlock& block)
@@ -234,7 +234,10 @@ BoxStateDict CompletionArea::GetCurrentBoxStateData() const
     return state;
 }
 
-int CompletionArea::GetBoxSpotCount() const { return m_CompletionBox ? m_CompletionBox->GetSpotCount() : 0; }
+int CompletionArea::GetBoxSpotCount() const
+{
+    return m_CompletionBox ? m_CompletionBox->GetSpotCount() : 0;
+}
 
 void CompletionArea::RemoveFromBlockDict(LegoBlock& block)
 {
@@ -267,7 +270,8 @@ void CompletionArea::SwitchOutBox(int index)
 {
     CompletionBox* box = BoxAt(index);
     if (!box) {
-        engine::Log::Warning("CompletionArea: SwitchOutBox(" + std::to_string(index) + ") finds no open box on that slot");
+        engine::Log::Warning(
+            "CompletionArea: SwitchOutBox(" + std::to_string(index) + ") finds no open box on that slot");
         return;
     }
     box->PlayHideAnimation();

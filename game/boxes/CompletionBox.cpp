@@ -28,7 +28,10 @@ constexpr float APPROACH_HEIGHT = 1.0f;
 constexpr float SHIP_RISE = 8.0f;
 constexpr glm::vec3 PARKED_POSITION { 0.0f, 100.0f, 0.0f };
 
-bool IsTwoByFour(Vector2Int d) { return (d.x == 2 && d.y == 4) || (d.x == 4 && d.y == 2); }
+bool IsTwoByFour(Vector2Int d)
+{
+    return (d.x == 2 && d.y == 4) || (d.x == 4 && d.y == 2);
+}
 
 } // namespace
 
@@ -57,7 +60,8 @@ void CompletionBox::Init(int index, ::ColorType type, CompletionArea* manager)
         static constexpr std::array<int, 2> SLOTS { 0, 1 };
         colors->ApplyColorToRenderer(m_Renderer.Get(), type, SLOTS);
     } else {
-        engine::Log::Warning("CompletionBox '" + gameObject().Name() + "': no MaterialColorManager; the box is not tinted");
+        engine::Log::Warning(
+            "CompletionBox '" + gameObject().Name() + "': no MaterialColorManager; the box is not tinted");
     }
 }
 
@@ -135,7 +139,8 @@ void CompletionBox::AddLegoToFreeSpot(LegoBlock& block)
     }
     PlaceObject(*cell, block.BlockDimension(), rotated);
     engine::Trace::Emit("brick_to_box",
-        { { "brick", block.BlockID() }, { "slot", m_Index }, { "cell", { cell->x, cell->y } }, { "rotated", rotated } });
+        { { "brick", block.BlockID() }, { "slot", m_Index }, { "cell", { cell->x, cell->y } },
+            { "rotated", rotated } });
     AddLegoToGridPos(block, *cell, rotated);
 }
 
@@ -213,9 +218,15 @@ void CompletionBox::HandleCompletedMoving()
     }
 }
 
-int CompletionBox::GetFreeSpotCount() const { return GetSpotCount() - m_CurrentOccupiedSlots; }
+int CompletionBox::GetFreeSpotCount() const
+{
+    return GetSpotCount() - m_CurrentOccupiedSlots;
+}
 
-int CompletionBox::GetSpotCount() const { return Rows() * Columns(); }
+int CompletionBox::GetSpotCount() const
+{
+    return Rows() * Columns();
+}
 
 bool CompletionBox::IsCellReserved(Vector2Int cell) const
 {

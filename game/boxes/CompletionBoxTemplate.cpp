@@ -39,8 +39,8 @@ CompletionBox& CompletionBoxTemplate::Instantiate(engine::Scene& scene, engine::
         renderer.SetSharedMaterials({ shellMaterial, floorMaterial });
 
         engine::GameObject& gridObject = scene.CreateObject("Grid", &root.transform());
-        gridObject.transform().SetLocalPosition(glm::vec3(-0.5f * spacing * static_cast<float>(columns - 1), 0.0f,
-            -0.5f * spacing * static_cast<float>(rows - 1)));
+        gridObject.transform().SetLocalPosition(glm::vec3(
+            -0.5f * spacing * static_cast<float>(columns - 1), 0.0f, -0.5f * spacing * static_cast<float>(rows - 1)));
         auto& positioner = gridObject.AddComponent<GridPositioner>();
         positioner.SetRows(rows);
         positioner.SetColumns(columns);

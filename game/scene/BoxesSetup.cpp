@@ -143,7 +143,8 @@ CompletionArea& BuildArea(SceneContext& ctx, const View& view, const Layout& lay
     const glm::vec3 along = view.RowDirection();
     const glm::quat facing = view.Facing(layout.boxTilt);
     for (int i = 0; i < waitingPositions; ++i) {
-        engine::GameObject& slot = ctx.scene.CreateObject("BoxWaitingPosition_" + std::to_string(i), &object.transform());
+        engine::GameObject& slot
+            = ctx.scene.CreateObject("BoxWaitingPosition_" + std::to_string(i), &object.transform());
         slot.transform().SetPosition(centre + along * RowOffset(i, waitingPositions, layout.boxSpacing));
         slot.transform().SetRotation(facing);
         area.m_BoxWaitingPositions.emplace_back(&slot);
@@ -160,7 +161,8 @@ void BuildBoxesArea(SceneContext& ctx)
     const int waitingPositions = std::max(0, ctx.tuning.Get("waitingPositions", 3));
     const int holdPositions = std::max(0, ctx.tuning.Get("holdPositions", 6));
     if (!ctx.camera) {
-        engine::Log::Warning("BuildBoxesArea: no camera in the scene context; the rows are laid out for the default view");
+        engine::Log::Warning(
+            "BuildBoxesArea: no camera in the scene context; the rows are laid out for the default view");
     }
 
     if (!ctx.sequenceHandler) {
@@ -174,7 +176,8 @@ void BuildBoxesArea(SceneContext& ctx)
     area.m_BlockSequenceHandler = &sequencer;
     area.m_BlockFigureInit = ctx.figureInitializer;
     if (!ctx.figureInitializer) {
-        engine::Log::Warning("BuildBoxesArea: no figure initializer in the scene context; landed bricks are not counted");
+        engine::Log::Warning(
+            "BuildBoxesArea: no figure initializer in the scene context; landed bricks are not counted");
     }
 
     sequencer.m_FigureInitializer = ctx.figureInitializer;

@@ -19,10 +19,7 @@ constexpr ColorType C4 = ColorType::Color_4;
 
 // A scene whose buffer has built its positions (one frame after it started).
 struct Buffer : BoxesScene {
-    Buffer()
-    {
-        Run(2 * boxes_test::STEP);
-    }
+    Buffer() { Run(2 * boxes_test::STEP); }
     int Pulsing() const
     {
         int n = 0;

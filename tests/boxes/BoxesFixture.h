@@ -43,8 +43,7 @@ public:
                 lines.push_back(text);
             }
         }))
-    {
-    }
+    { }
     bool Contains(const std::string& text) const
     {
         for (const auto& l : lines) {

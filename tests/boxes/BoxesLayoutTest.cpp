@@ -71,8 +71,8 @@ void ExpectOnScreen(const std::vector<glm::vec3>& points, const std::string& wha
 
 TEST(BoxesLayout, BothRowsSitBelowTheFigureAndStayOnAPortraitScreen)
 {
-    Built b(nlohmann::json { { "waitingPositions", 3 }, { "holdPositions", 6 }, { "minimumSpotCount", 3 },
-        { "warningPlayCount", 1 } });
+    Built b(nlohmann::json {
+        { "waitingPositions", 3 }, { "holdPositions", 6 }, { "minimumSpotCount", 3 }, { "warningPlayCount", 1 } });
     ASSERT_NE(b.ctx.completionArea, nullptr);
     ASSERT_NE(b.ctx.blockSorter, nullptr);
     ASSERT_NE(b.ctx.sequenceHandler, nullptr);

@@ -78,7 +78,8 @@ TEST(CompletionAreaPlacement, TheEarliestOpenBoxOfTheColourThatFitsTakesTheBrick
     s.area->MoveBlockToSorting(s.Brick(C1, { 1, 1 }));
     s.area->MoveBlockToSorting(s.Brick(C1, { 1, 1 }));
     s.area->MoveBlockToSorting(tooBig);
-    EXPECT_EQ(errors.lines, (std::vector<std::string> { "MoveBlockToSorting Failed", "NEXT FREE BOX NOT FOUND FIX THIS" }));
+    EXPECT_EQ(
+        errors.lines, (std::vector<std::string> { "MoveBlockToSorting Failed", "NEXT FREE BOX NOT FOUND FIX THIS" }));
 }
 
 TEST(CompletionAreaTransfers, BricksReservedInOnePassLandInOneBoxInReservationOrder)

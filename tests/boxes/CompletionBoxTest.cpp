@@ -24,7 +24,7 @@ struct SpotCase {
     std::vector<Placement> placements; // found and reserved one after the other
 };
 
-class SpotSearch : public ::testing::TestWithParam<SpotCase> {};
+class SpotSearch : public ::testing::TestWithParam<SpotCase> { };
 
 TEST_P(SpotSearch, FindsTheFirstFreeRectangleRowByRow)
 {
@@ -49,39 +49,26 @@ TEST_P(SpotSearch, FindsTheFirstFreeRectangleRowByRow)
 
 INSTANTIATE_TEST_SUITE_P(Boxes, SpotSearch,
     ::testing::Values(
-        SpotCase { "3x3 fills row by row along the first index",
-            BoxTypes::_3x3,
-            {},
+        SpotCase { "3x3 fills row by row along the first index", BoxTypes::_3x3, {},
             { { { 1, 1 }, Vector2Int { 0, 0 } }, { { 1, 1 }, Vector2Int { 1, 0 } }, { { 1, 1 }, Vector2Int { 2, 0 } },
                 { { 1, 1 }, Vector2Int { 0, 1 } }, { { 1, 1 }, Vector2Int { 1, 1 } }, { { 1, 1 }, Vector2Int { 2, 1 } },
                 { { 1, 1 }, Vector2Int { 0, 2 } }, { { 1, 1 }, Vector2Int { 1, 2 } }, { { 1, 1 }, Vector2Int { 2, 2 } },
                 { { 1, 1 }, std::nullopt } } },
-        SpotCase { "1x2 goes turned first in a 2x4 box",
-            BoxTypes::_2x4,
-            {},
+        SpotCase { "1x2 goes turned first in a 2x4 box", BoxTypes::_2x4, {},
             { { { 1, 2 }, Vector2Int { 0, 0 }, true }, { { 1, 2 }, Vector2Int { 0, 1 }, true },
                 { { 2, 3 }, std::nullopt } } },
         SpotCase { "1x2 goes unturned in a 3x3 box", BoxTypes::_3x3, {}, { { { 1, 2 }, Vector2Int { 0, 0 }, false } } },
         SpotCase { "1x2 goes unturned in a 3x4 box", BoxTypes::_3x4, {}, { { { 1, 2 }, Vector2Int { 0, 0 }, false } } },
-        SpotCase { "2x2 is never turned, also in a 2x4 box",
-            BoxTypes::_2x4,
-            {},
+        SpotCase { "2x2 is never turned, also in a 2x4 box", BoxTypes::_2x4, {},
             { { { 2, 2 }, Vector2Int { 0, 0 } }, { { 2, 2 }, Vector2Int { 0, 2 } }, { { 2, 2 }, std::nullopt } } },
-        SpotCase { "a 2x3 brick turns when only the turned rectangle fits at the cell",
-            BoxTypes::_3x3,
-            { { 0, 2 } },
+        SpotCase { "a 2x3 brick turns when only the turned rectangle fits at the cell", BoxTypes::_3x3, { { 0, 2 } },
             { { { 2, 3 }, Vector2Int { 0, 0 }, true } } },
-        SpotCase { "the earlier cell wins over the first orientation",
-            BoxTypes::_3x3,
-            { { 0, 1 } },
+        SpotCase { "the earlier cell wins over the first orientation", BoxTypes::_3x3, { { 0, 1 } },
             { { { 1, 2 }, Vector2Int { 0, 0 }, true } } },
-        SpotCase { "a rectangle that would extend past the grid is refused",
-            BoxTypes::_3x4,
+        SpotCase { "a rectangle that would extend past the grid is refused", BoxTypes::_3x4,
             { { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 }, { 0, 2 }, { 1, 2 } },
             { { { 2, 3 }, std::nullopt }, { { 1, 3 }, Vector2Int { 2, 0 } } } },
-        SpotCase { "4x4 boxes have their own 4 x 4 grid",
-            BoxTypes::_4x4,
-            {},
+        SpotCase { "4x4 boxes have their own 4 x 4 grid", BoxTypes::_4x4, {},
             { { { 2, 3 }, Vector2Int { 0, 0 } }, { { 2, 3 }, Vector2Int { 2, 0 } }, { { 2, 2 }, std::nullopt },
                 { { 1, 1 }, Vector2Int { 0, 3 } } } }));
 
