@@ -21,7 +21,7 @@ void AutoPlayer::Update()
     if (m_Result.finished || !gameplay) {
         return;
     }
-    if (BlockSorter* sorter = gameplay->m_BlockSorter.Get()) {
+    if (BlockSorter* sorter = gameplay->m_BlockSorter.Get(); sorter && sorter->HasPositions()) {
         m_Result.largestBufferUse = std::max(m_Result.largestBufferUse, sorter->ConfiguredPositionCount() - sorter->GetFreeSpotCount());
     }
     if (gameplay->IsWon() || gameplay->IsLost()) {
