@@ -32,12 +32,12 @@ constexpr glm::vec4 MARKER_COLOR { 0.86f, 0.88f, 0.92f, 1.0f };
 
 struct Layout {
     float boxesDepth = 37.0f;
-    float boxesScreenY = 0.86f;
+    float boxesScreenY = 0.9f;
     // Centre to centre; wide enough for the widest (4 x 4) box with a gap.
     float boxSpacing = 4.75f;
     float boxTilt = 30.0f;
     float holdsDepth = 32.0f;
-    float holdsScreenY = 0.72f;
+    float holdsScreenY = 0.755f;
     float holdSpacing = 2.4f;
     float holdScale = 0.85f;
     float holdTilt = 50.0f;

@@ -102,8 +102,12 @@ TEST(BoxesLayout, BothRowsSitBelowTheFigureAndStayOnAPortraitScreen)
     ASSERT_EQ(markers.size(), 6u);
     float holdsBottom = 0.0f;
     for (std::size_t i = 0; i < markers.size(); ++i) {
-        const auto corners = b.Corners(markers[i]->transform(), 1.1f, 1.1f, 1.2f);
+        // The marker pad itself is the lowest part of the row on screen; a brick on it only
+        // reaches upwards.
+        const auto corners = b.Corners(markers[i]->transform(), 1.1f, 1.1f, 0.1f);
         ExpectOnScreen(corners, "hold position " + std::to_string(i));
+        ExpectOnScreen(
+            b.Corners(markers[i]->transform(), 1.1f, 1.1f, 1.5f), "brick on hold position " + std::to_string(i));
         for (const auto& p : corners) {
             holdsBottom = std::max(holdsBottom, p.y);
         }
