@@ -1,14 +1,20 @@
 #pragma once
-// Shows the colour symbol of one brick or box (ColorSymbols) as a flat shape on a face of a
-// renderer's mesh: on the top for a brick, on the front (the side towards -z, where the
-// camera is) for a box.
+// Shows the colour symbol of one brick or box (ColorSymbols) as flat shapes on the faces of a
+// renderer's mesh:
+// - BrickFaces: on the top of the mesh's bounds and in the middle of each of its four sides
+//   (the sides up to one brick height), upright, so a figure seen from any side shows them;
+// - TrayFloor: once, large, just over the plane y = 0 of the mesh (the top of a tray's floor,
+//   clear of its ridges), where it shows until bricks cover it; the bricks carry the same shape.
 //
-// The shape is a child object of the surface's object, so it moves, scales and hides with
-// that renderer (a brick in see-through mode hides its opaque shell, and the symbol with it).
-// It is there while the setting is on and the colour has a symbol; a colour that changes (a
-// pooled box taking its next colour) swaps the shape in the next LateUpdate.
+// The shapes are child objects of the surface's object, so they move, scale and hide with
+// that renderer (a brick in see-through mode hides its opaque shell, and its symbols with it).
+// They are there while the setting is on and the colour has a symbol; a colour that changes
+// (a pooled box taking its next colour) swaps the shape in the next LateUpdate.
 
 #include <functional>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Notification.h"
@@ -22,17 +28,18 @@ class MeshRenderer;
 
 class ColorSymbolMarker : public engine::Component {
 public:
-    enum class Face { Top, Front };
+    enum class Placement { BrickFaces, TrayFloor };
 
     // The colour now drawn; NONE while no symbol shows.
     ColorType ShownColor() const { return m_Shown; }
-    engine::GameObject* SymbolObject() const { return m_Symbol.Get(); }
+    // The shape objects made so far (shown or hidden).
+    std::vector<engine::GameObject*> SymbolObjects() const;
 
     // Configuration (set by whoever adds the marker).
     engine::Ref<engine::MeshRenderer> m_Surface;
-    Face m_Face = Face::Top;
+    Placement m_Placement = Placement::BrickFaces;
     std::function<ColorType()> m_ColorOf;
-    float m_Size = 0.72f; // width of the shape in the surface's local units, before fitting the face
+    float m_Size = 0.72f; // width of a shape in the surface's local units, before fitting its face
 
 protected:
     void OnEnable() override;
@@ -41,11 +48,17 @@ protected:
     void LateUpdate() override;
 
 private:
+    struct Spot {
+        glm::vec3 position;
+        glm::vec3 normal;
+        float size;
+    };
     void Refresh();
-    void Place(engine::GameObject& symbol) const;
+    void SetShown(bool shown);
+    std::vector<Spot> Spots() const;
     ColorType CurrentColor() const;
 
     engine::Subscription m_Changed;
-    engine::Ref<engine::GameObject> m_Symbol;
+    std::vector<engine::Ref<engine::GameObject>> m_Symbols;
     ColorType m_Shown = ColorType::NONE;
 };

@@ -9,6 +9,11 @@
 #include "game/presentation/ColorSymbolMarker.h"
 #include "game/presentation/ColorSymbols.h"
 
+namespace {
+// Width of a box's floor symbol in cells: large enough to read on a phone from the top row.
+constexpr float BOX_SYMBOL_SIZE = 1.5f;
+}
+
 void ColorSymbolPainter::OnEnable()
 {
     m_Changed = ColorSymbols::OnChanged().Subscribe([this](bool on) {
@@ -54,7 +59,7 @@ int ColorSymbolPainter::Scan()
         }
         auto& marker = brick->gameObject().AddComponent<ColorSymbolMarker>();
         marker.m_Surface = brick->m_BlockRenderers.front();
-        marker.m_Face = ColorSymbolMarker::Face::Top;
+        marker.m_Placement = ColorSymbolMarker::Placement::BrickFaces;
         marker.m_ColorOf = [ref = engine::Ref<LegoBlock>(brick)] { return ref ? ref->ColorType() : ColorType::NONE; };
         ++added;
     }
@@ -64,7 +69,8 @@ int ColorSymbolPainter::Scan()
         }
         auto& marker = box->gameObject().AddComponent<ColorSymbolMarker>();
         marker.m_Surface = box->m_Renderer;
-        marker.m_Face = ColorSymbolMarker::Face::Front;
+        marker.m_Placement = ColorSymbolMarker::Placement::TrayFloor;
+        marker.m_Size = BOX_SYMBOL_SIZE;
         marker.m_ColorOf = [ref = engine::Ref<CompletionBox>(box)] { return ref ? ref->ColorType() : ColorType::NONE; };
         ++added;
     }

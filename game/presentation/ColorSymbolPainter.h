@@ -1,6 +1,6 @@
 #pragma once
-// Puts a ColorSymbolMarker on every brick (top of its opaque shell) and every completion box
-// (front of its tray) of the scene while colour symbols are switched on.
+// Puts a ColorSymbolMarker on every brick (on the faces of its opaque shell) and every
+// completion box (the middle of its tray's floor) of the scene while colour symbols are on.
 //
 // Bricks and boxes are made by other parts at their own times (a level load, a box pool), so
 // the painter looks for newcomers when the setting is switched on, at its start step, and then

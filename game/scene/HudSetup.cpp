@@ -30,6 +30,7 @@ namespace {
 using engine::GameObject;
 using engine::UiIcon;
 using glm::vec2;
+using glm::vec3;
 using glm::vec4;
 
 // The palette of the interface.
@@ -163,16 +164,20 @@ public:
         Icon(b, icon, 92.0f, WHITE, {220.0f, 0.0f});
         return button;
     }
-    // A full-screen panel: a dim layer that keeps touches from the game, and a white card.
-    GameObject& Panel(GameObject& canvas, const std::string& name, vec2 cardSize, GameObject*& card)
+    // A full-screen panel: a dim layer that keeps touches from the game, and a white card
+    // (centred, or a sheet along the bottom edge).
+    GameObject& Panel(GameObject& canvas, const std::string& name, vec2 cardSize, GameObject*& card, bool bottomSheet = false,
+        float dimAlpha = DIM.a)
     {
         GameObject& panel = Fill(canvas, name);
-        engine::Image& dim = Shape(panel, DIM, engine::UiShape::Rect);
+        engine::Image& dim = Shape(panel, vec4(vec3(DIM), dimAlpha), engine::UiShape::Rect);
         dim.raycastTarget = true;
-        GameObject& c = Box(panel, "Card", {0.5f, 0.5f}, cardSize, {0.0f, -60.0f});
+        const vec2 anchor = bottomSheet ? vec2(0.5f, 1.0f) : vec2(0.5f, 0.5f);
+        const vec2 position = bottomSheet ? vec2(0.0f, -cardSize.y * 0.5f - 40.0f) : vec2(0.0f, -60.0f);
+        GameObject& c = Box(panel, "Card", anchor, cardSize, position);
         Shape(c, WHITE, engine::UiShape::RoundedRect, 64.0f, true);
         auto& transition = c.AddComponent<engine::ExitTransition>();
-        transition.exitOffset = vec2(0.0f, 160.0f);
+        transition.exitOffset = vec2(0.0f, bottomSheet ? cardSize.y : 160.0f);
         transition.enterDuration = 0.3f;
         card = &c;
         return panel;
@@ -245,8 +250,10 @@ GamehudScreen& BuildDisplay(HudBuilder& b, GameObject& canvas, engine::Button*& 
     // (0) is at the bottom and its near end (1) at the top.
     GameObject& zoomStrip = b.Box(hudObject, "ZoomStrip", {0.0f, 0.0f}, {110.0f, 720.0f}, {82.0f, 640.0f});
     b.Shape(zoomStrip, BAR, engine::UiShape::RoundedRect, 55.0f, true);
-    b.Label(zoomStrip, "Plus", "+", 78.0f, {0.5f, 0.0f}, {100.0f, 80.0f}, {0.0f, 52.0f});
-    b.Label(zoomStrip, "Minus", "-", 78.0f, {0.5f, 1.0f}, {100.0f, 80.0f}, {0.0f, -56.0f});
+    // "+" at the near end, "-" at the far end, drawn as bars.
+    b.Shape(b.Box(zoomStrip, "PlusH", {0.5f, 0.0f}, {44.0f, 11.0f}, {0.0f, 54.0f}), WHITE, engine::UiShape::RoundedRect, 5.0f);
+    b.Shape(b.Box(zoomStrip, "PlusV", {0.5f, 0.0f}, {11.0f, 44.0f}, {0.0f, 54.0f}), WHITE, engine::UiShape::RoundedRect, 5.0f);
+    b.Shape(b.Box(zoomStrip, "Minus", {0.5f, 1.0f}, {44.0f, 11.0f}, {0.0f, -54.0f}), WHITE, engine::UiShape::RoundedRect, 5.0f);
     GameObject& zoom = b.Box(zoomStrip, "zoom", {0.5f, 0.5f}, {500.0f, 84.0f});
     zoom.transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
     auto& slider = zoom.AddComponent<engine::Slider>();
@@ -275,11 +282,12 @@ void BuildSettings(HudBuilder& b, GameObject& canvas, engine::Button& openButton
     GameObject& root = b.Fill(canvas, "Settings");
     auto& settings = root.AddComponent<SettingsScreen>();
     GameObject* card = nullptr;
-    GameObject& panel = b.Panel(root, "SettingsPanel", {880.0f, 860.0f}, card);
+    // A sheet over the boxes, so the figure stays in sight while symbols are switched.
+    GameObject& panel = b.Panel(root, "SettingsPanel", {1000.0f, 800.0f}, card, true, 0.3f);
     panel.SetActive(false);
 
-    b.Label(*card, "Title", "Settings", 86.0f, {0.5f, 0.0f}, {600.0f, 110.0f}, {0.0f, 100.0f}, INK);
-    engine::Button& close = b.RoundButton(*card, "settings-close", UiIcon::Close, RED, {1.0f, 0.0f}, {-96.0f, 96.0f}, 104.0f);
+    b.Label(*card, "Title", "Settings", 80.0f, {0.5f, 0.0f}, {600.0f, 110.0f}, {0.0f, 90.0f}, INK);
+    engine::Button& close = b.RoundButton(*card, "settings-close", UiIcon::Close, RED, {1.0f, 0.0f}, {-90.0f, 90.0f}, 100.0f);
 
     struct Row {
         GameSetting setting;
@@ -294,9 +302,9 @@ void BuildSettings(HudBuilder& b, GameObject& canvas, engine::Button& openButton
         {GameSetting::Haptics, "haptics", "Haptics", UiIcon::Vibrate, UiIcon::Vibrate, PURPLE},
         {GameSetting::Symbols, "symbols", "Colour symbols", UiIcon::Star, UiIcon::Star, ORANGE},
     };
-    float y = 260.0f;
+    float y = 235.0f;
     for (const Row& r : rows) {
-        GameObject& line = b.Box(*card, std::string("Row_") + r.label, {0.5f, 0.0f}, {780.0f, 160.0f}, {0.0f, y});
+        GameObject& line = b.Box(*card, std::string("Row_") + r.label, {0.5f, 0.0f}, {880.0f, 150.0f}, {0.0f, y});
         b.Shape(line, vec4(0.93f, 0.95f, 1.0f, 1.0f), engine::UiShape::RoundedRect, 48.0f);
         GameObject& badge = b.Box(line, "Badge", {0.0f, 0.5f}, {112.0f, 112.0f}, {82.0f, 0.0f});
         b.Shape(badge, r.color, engine::UiShape::Circle);
@@ -321,10 +329,10 @@ void BuildSettings(HudBuilder& b, GameObject& canvas, engine::Button& openButton
             toggle.offIcon = r.offIcon;
         }
         settings.m_Toggles.push_back(toggle);
-        y += 190.0f;
+        y += 170.0f;
     }
     engine::Text& hint = b.Label(*card, "Hint", "A shape for each colour on every brick and box", 38.0f, {0.5f, 1.0f},
-        {780.0f, 60.0f}, {0.0f, -60.0f}, SLATE);
+        {860.0f, 60.0f}, {0.0f, -54.0f}, SLATE);
     hint.bold = false;
 
     settings.m_Panel = &panel;

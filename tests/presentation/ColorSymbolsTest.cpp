@@ -1,4 +1,6 @@
 #include <set>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ TEST(ColorSymbols, EveryBrickColourHasItsOwnFlatShapeWoundAsAFrontFace)
     EXPECT_EQ(ColorSymbols::MeshFor(ColorSymbolShape::None), nullptr);
 }
 
-TEST(ColorSymbols, ThePainterMarksBricksOnTopAndBoxesInFrontWhileTheSettingIsOn)
+TEST(ColorSymbols, ThePainterMarksBrickFacesAndBoxFloorsWhileTheSettingIsOn)
 {
     Captured c;
     engine::Scene& scene = c.eng.GetScene();
@@ -81,20 +83,38 @@ TEST(ColorSymbols, ThePainterMarksBricksOnTopAndBoxesInFrontWhileTheSettingIsOn)
     ASSERT_TRUE(brickMarker && boxMarker);
     EXPECT_EQ(painter.Scan(), 0); // already marked
 
-    engine::GameObject* symbol = brickMarker->SymbolObject();
-    ASSERT_TRUE(symbol);
+    // Five shapes on the brick: its top and the middle of each side, facing out, upright.
+    const std::vector<engine::GameObject*> symbols = brickMarker->SymbolObjects();
+    ASSERT_EQ(symbols.size(), 5u);
     EXPECT_EQ(brickMarker->ShownColor(), ColorType::Color_3);
-    EXPECT_EQ(symbol->transform().Parent(), &shell->transform());
-    EXPECT_EQ(symbol->GetComponent<engine::MeshRenderer>()->GetMesh(), ColorSymbols::MeshFor(ColorSymbolShape::Triangle));
-    EXPECT_GT(symbol->transform().LocalPosition().y, shell->GetMesh()->LocalBounds().max().y);
+    const engine::Bounds shellBounds = shell->GetMesh()->LocalBounds();
+    std::set<std::string> normals;
+    for (engine::GameObject* symbol : symbols) {
+        EXPECT_EQ(symbol->transform().Parent(), &shell->transform());
+        EXPECT_EQ(symbol->GetComponent<engine::MeshRenderer>()->GetMesh(), ColorSymbols::MeshFor(ColorSymbolShape::Triangle));
+        const glm::quat turn = symbol->transform().LocalRotation();
+        const glm::vec3 normal = glm::round(turn * glm::vec3(0.0f, 1.0f, 0.0f));
+        const glm::vec3 up = turn * glm::vec3(0.0f, 0.0f, 1.0f);
+        normals.insert(std::to_string(int(normal.x)) + std::to_string(int(normal.y)) + std::to_string(int(normal.z)));
+        const glm::vec3 offset = symbol->transform().LocalPosition() - shellBounds.center;
+        // Outside the shell along its normal.
+        EXPECT_GT(glm::dot(offset, normal), glm::dot(shellBounds.extents, glm::abs(normal)));
+        if (normal.y == 0.0f) {
+            EXPECT_NEAR(up.y, 1.0f, 1e-4f);
+            EXPECT_LT(symbol->transform().LocalPosition().y, engine::MeshFactory::BRICK_HEIGHT);
+        }
+    }
+    EXPECT_EQ(normals.size(), 5u);
 
-    engine::GameObject* boxSymbol = boxMarker->SymbolObject();
-    ASSERT_TRUE(boxSymbol);
+    const std::vector<engine::GameObject*> boxSymbols = boxMarker->SymbolObjects();
+    ASSERT_EQ(boxSymbols.size(), 1u);
+    engine::GameObject* boxSymbol = boxSymbols[0];
     EXPECT_EQ(boxMarker->ShownColor(), ColorType::Color_2);
-    // Turned to face -z, in front of the tray.
+    // Flat on the middle of the tray's floor, facing up.
     const glm::vec3 facing = boxSymbol->transform().Rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
-    EXPECT_NEAR(facing.z, -1.0f, 1e-4f);
-    EXPECT_LT(boxSymbol->transform().LocalPosition().z, box.m_Renderer->GetMesh()->LocalBounds().min().z);
+    EXPECT_NEAR(facing.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(boxSymbol->transform().LocalPosition().y, 0.0f, 0.1f);
+    EXPECT_EQ(boxSymbol->transform().Parent(), &box.m_Renderer->transform());
 
     // A pooled box taking its next colour swaps its shape.
     box.Init(0, ColorType::Color_6, nullptr);
@@ -104,11 +124,14 @@ TEST(ColorSymbols, ThePainterMarksBricksOnTopAndBoxesInFrontWhileTheSettingIsOn)
 
     // Off hides every shape; on shows them again.
     ColorSymbols::SetEnabled(false);
-    EXPECT_FALSE(symbol->ActiveSelf());
+    for (engine::GameObject* symbol : symbols) {
+        EXPECT_FALSE(symbol->ActiveSelf());
+    }
     EXPECT_FALSE(boxSymbol->ActiveSelf());
     EXPECT_EQ(brickMarker->ShownColor(), ColorType::NONE);
     ColorSymbols::SetEnabled(true);
-    EXPECT_TRUE(symbol->ActiveSelf());
+    EXPECT_TRUE(symbols[0]->ActiveSelf());
+    EXPECT_EQ(brickMarker->SymbolObjects().size(), 5u);
 }
 
 } // namespace
