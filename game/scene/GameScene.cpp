@@ -22,6 +22,7 @@
 #include "game/scene/BoxesSetup.h"
 #include "game/scene/FigureSetup.h"
 #include "game/scene/HudSetup.h"
+#include "game/scene/OnboardingSetup.h"
 #include "game/onboarding/OnboardingManager.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/ParticleManager.h"
@@ -244,4 +245,5 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSetup& setup)
     BuildBoxesArea(ctx);
     BuildGameplay(ctx);
     BuildHud(ctx);
+    BuildOnboarding(ctx);
 }

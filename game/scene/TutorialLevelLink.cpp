@@ -1,0 +1,103 @@
+#include "game/scene/TutorialLevelLink.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "game/figure/LegoBlock.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/LevelObject.h"
+#include "game/onboarding/ZezodOdudovuOnboarding.h"
+
+std::optional<TutorialLevelSpec> LoadTutorialLevelSpec(const std::filesystem::path& file, std::string& error)
+{
+    error.clear();
+    std::ifstream in(file);
+    if (!in) {
+        return std::nullopt;
+    }
+    const std::string where = file.filename().string();
+    try {
+        const nlohmann::json j = nlohmann::json::parse(in);
+        if (!j.is_object()) {
+            error = where + ": expected an object with 'level' and 'firstBrick'";
+            return std::nullopt;
+        }
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() != "level" && it.key() != "firstBrick") {
+                error = where + ": unknown key '" + it.key() + "'";
+                return std::nullopt;
+            }
+        }
+        if (!j.contains("level") || !j["level"].is_string()) {
+            error = where + ": 'level' must be the name of a level";
+            return std::nullopt;
+        }
+        if (!j.contains("firstBrick") || !j["firstBrick"].is_number_integer()) {
+            error = where + ": 'firstBrick' must be a brick id";
+            return std::nullopt;
+        }
+        return TutorialLevelSpec{j["level"].get<std::string>(), j["firstBrick"].get<int>()};
+    } catch (const nlohmann::json::exception& e) {
+        error = where + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+void TutorialLevelLink::OnEnable()
+{
+    m_LevelLoaded = LevelManager::OnLevelLoaded().Subscribe([this](const LevelData& data) { HandleLevelLoaded(data); });
+}
+
+void TutorialLevelLink::OnDisable()
+{
+    m_LevelLoaded.Dispose();
+}
+
+void TutorialLevelLink::HandleLevelLoaded(const LevelData& data)
+{
+    LevelObject* level = data.LevelObject.Get();
+    ZezodOdudovuOnboarding* tutorial = m_Tutorial.Get();
+    if (!level || !tutorial || level->LevelName() != m_Spec.level) {
+        return;
+    }
+    engine::GameObject* pieces = level->PiecesParent.Get();
+    if (!pieces) {
+        engine::Log::Error("TutorialLevelLink: level '" + level->LevelName() + "' has no figure; no tutorial");
+        return;
+    }
+
+    LegoBlock* first = nullptr;
+    for (const auto& ref : level->Blocks) {
+        LegoBlock* brick = ref.Get();
+        if (brick && brick->BlockID() == m_Spec.firstBrick) {
+            first = brick;
+        }
+    }
+    if (!first) {
+        // Any removable brick still teaches the tap; point at the first one.
+        for (const auto& ref : level->Blocks) {
+            if (LegoBlock* brick = ref.Get(); brick && brick->CanBeRemoved()) {
+                first = brick;
+                break;
+            }
+        }
+        engine::Log::Warning("TutorialLevelLink: level '" + level->LevelName() + "' has no brick " +
+                             std::to_string(m_Spec.firstBrick) + "; the first step points at brick " +
+                             (first ? std::to_string(first->BlockID()) : std::string("(none)")));
+    }
+
+    engine::GameObject* tapPoint = nullptr;
+    if (first) {
+        tapPoint = &engine::ActiveScene().CreateObject("TutorialTapPoint", &first->transform());
+        tapPoint->transform().SetPosition(first->TopFaceCenter());
+    }
+    tutorial->m_FirstClickableBlock = tapPoint;
+    tutorial->m_BlockCenter = pieces;
+    tutorial->m_RotateCenter = pieces;
+    tutorial->gameObject().SetActive(true);
+}
