@@ -17,6 +17,7 @@
 #include "game/figure/MaterialColorManager.h"
 #include "game/input/HoldNotifier.h"
 #include "game/input/ObjectZoomer.h"
+#include "game/scene/FigureFraming.h"
 #include "game/input/SwipeRotateCameraRelative.h"
 #include "game/input/TapNotifier.h"
 #include "game/levels/LevelManager.h"
@@ -90,18 +91,22 @@ void BuildInput(SceneContext& ctx)
     }
 }
 
-// The two ends of the zoom line, on the camera's view axis: far at 0, near at 1.
+// The two ends of the zoom line: far at 0, near at 1, on a ray from the camera tilted up by
+// zoomLift (screen heights above the centre per unit of distance), so the figure stands in
+// the upper middle of a portrait screen, clear of the buffer and box rows below it.
 ObjectZoomer& BuildZoomer(SceneContext& ctx)
 {
     const engine::Transform* view = ctx.camera ? &ctx.camera->transform() : nullptr;
     const glm::vec3 eye = view ? view->Position() : glm::vec3(0.0f);
     const glm::vec3 forward = view ? view->Forward() : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 up = view ? view->Up() : glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::vec3 ray = forward + up * ctx.tuning.Get("zoomLift", 0.0f);
 
     engine::GameObject& object = ctx.scene.CreateObject("ObjectZoomer");
     engine::GameObject& far = ctx.scene.CreateObject("ZoomMinPoint", &object.transform());
-    far.transform().SetPosition(eye + forward * ctx.tuning.Get("zoomFarDistance", 36.0f));
+    far.transform().SetPosition(eye + ray * ctx.tuning.Get("zoomFarDistance", 36.0f));
     engine::GameObject& near = ctx.scene.CreateObject("ZoomMaxPoint", &object.transform());
-    near.transform().SetPosition(eye + forward * ctx.tuning.Get("zoomNearDistance", 20.0f));
+    near.transform().SetPosition(eye + ray * ctx.tuning.Get("zoomNearDistance", 20.0f));
 
     auto& zoomer = object.AddComponent<ObjectZoomer>();
     zoomer.m_MinPoint = &far;
@@ -134,6 +139,17 @@ void BuildFigureArea(SceneContext& ctx)
         engine::Log::Warning("BuildFigureArea: no LevelManager in the scene context; bricks will not announce removals");
     }
 
+    // Heard before the figure initializer: the zoom line is placed for each level's figure.
+    auto& framing = ctx.scene.CreateObject("FigureFraming").AddComponent<FigureFraming>();
+    framing.m_Camera = ctx.camera;
+    framing.m_Zoomer = ctx.zoomer;
+    if (const nlohmann::json* region = ctx.tuning.Find("figureRegion"); region && region->is_object()) {
+        framing.regionTop = region->value("top", framing.regionTop);
+        framing.regionBottom = region->value("bottom", framing.regionBottom);
+        framing.regionLeft = region->value("left", framing.regionLeft);
+        framing.regionRight = region->value("right", framing.regionRight);
+    }
+
     engine::GameObject& object = ctx.scene.CreateObject("BlockFigureInitializer");
     // At rest the figure's centre sits at the start of the zoom line, so the first glide is short.
     if (engine::GameObject* far = ctx.zoomer->m_MinPoint.Get()) {
@@ -141,6 +157,7 @@ void BuildFigureArea(SceneContext& ctx)
         const glm::vec3 b = ctx.zoomer->m_MaxPoint ? ctx.zoomer->m_MaxPoint->transform().Position() : a;
         object.transform().SetPosition(a + ctx.zoomer->m_StartZoomValue * (b - a));
     }
+    framing.m_FigureHolder = &object;
     auto& figure = object.AddComponent<BlockFigureInitializer>();
     figure.m_Zoomer = ctx.zoomer;
     figure.m_BlockSequenceHandler = ctx.sequenceHandler;
