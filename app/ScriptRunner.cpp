@@ -30,6 +30,21 @@ void ScriptRunner::Next()
     m_FramesDone = 0;
 }
 
+bool ScriptRunner::ResolveStart(const ScriptCommand& c)
+{
+    if (c.brick >= 0) {
+        auto p = m_Host.BrickScreenPoint(c.brick);
+        if (!p) {
+            Fail("no brick with id " + std::to_string(c.brick) + " is on the screen");
+            return false;
+        }
+        m_Start = *p;
+    } else {
+        m_Start = c.hasPoint ? glm::vec2(c.x, c.y) : m_Host.ScreenCentre();
+    }
+    return true;
+}
+
 void ScriptRunner::BeforeFrame(double frameSeconds)
 {
     // Commands that take no frame run back to back; the first one that needs frames stops.
@@ -62,15 +77,8 @@ bool ScriptRunner::Step(double dt)
     case K::TapBrick:
     case K::TapPoint: {
         if (m_Phase == 0) {
-            if (c.kind == K::TapBrick) {
-                auto p = m_Host.BrickScreenPoint(c.brick);
-                if (!p) {
-                    Fail("no brick with id " + std::to_string(c.brick) + " is on the screen");
-                    return true;
-                }
-                m_Start = *p;
-            } else {
-                m_Start = {c.x, c.y};
+            if (!ResolveStart(c)) {
+                return true;
             }
             m_Host.FingerDown(SCRIPT_FINGER, m_Start);
             m_Phase = 1;
@@ -86,15 +94,8 @@ bool ScriptRunner::Step(double dt)
     case K::Hold:
     case K::Drag: {
         if (m_Phase == 0) {
-            if (c.brick >= 0) {
-                auto p = m_Host.BrickScreenPoint(c.brick);
-                if (!p) {
-                    Fail("no brick with id " + std::to_string(c.brick) + " is on the screen");
-                    return true;
-                }
-                m_Start = *p;
-            } else {
-                m_Start = c.hasPoint ? glm::vec2(c.x, c.y) : m_Host.ScreenCentre();
+            if (!ResolveStart(c)) {
+                return true;
             }
             m_Host.FingerDown(SCRIPT_FINGER, m_Start);
             m_Phase = 1;

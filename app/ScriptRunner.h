@@ -42,6 +42,9 @@ private:
     // the next one may start in the same frame (it used no frame).
     bool Step(double frameSeconds);
     void Next();
+    // Where the finger of a tap, hold or drag goes down: the brick's screen point, the given
+    // point, or the screen centre. False (and a failure) when the brick is not on the screen.
+    bool ResolveStart(const ScriptCommand& c);
     void Fail(const std::string& message);
 
     std::vector<ScriptCommand> m_Commands;

@@ -94,6 +94,21 @@ void AudioManager::StartWithdrawal(Sound& s)
     StartRoutine(ResetCountAfterDelay(s.soundType, static_cast<std::size_t>(&s - sounds.data()), STACK_WITHDRAWAL_SECONDS));
 }
 
+void AudioManager::PlayStacked(Sound& s, const char* prefix, float volume, float basePitch)
+{
+    engine::AudioSource& temp = CreateTempEmitter(prefix, s.soundType);
+    temp.SetClip(s.clip);
+    temp.SetVolume(volume);
+    const float finalPitch = basePitch + s.pitchStackStep * static_cast<float>(s.playCount);
+    temp.SetPitch(finalPitch);
+    temp.SetLoop(false);
+    temp.Play();
+    TracePlay(s.soundType);
+    s.playCount += 1;
+    engine::Destroy(temp.gameObject(), DestroyAfter(s.clip.get(), finalPitch));
+    StartWithdrawal(s);
+}
+
 void AudioManager::Play(SoundType type)
 {
     Sound* s = Find(type);
@@ -115,17 +130,7 @@ void AudioManager::Play(SoundType type)
         }
         return;
     }
-    engine::AudioSource& temp = CreateTempEmitter("TempAudio_", type);
-    temp.SetClip(s->clip);
-    temp.SetVolume(s->volume);
-    const float finalPitch = variance + s->pitch + s->pitchStackStep * static_cast<float>(s->playCount);
-    temp.SetPitch(finalPitch);
-    temp.SetLoop(false);
-    temp.Play();
-    TracePlay(type);
-    s->playCount += 1;
-    engine::Destroy(temp.gameObject(), DestroyAfter(s->clip.get(), finalPitch));
-    StartWithdrawal(*s);
+    PlayStacked(*s, "TempAudio_", s->volume, variance + s->pitch);
 }
 
 void AudioManager::Stop(SoundType type)
@@ -173,20 +178,12 @@ engine::Routine AudioManager::PlayOneShotRoutine(SoundType type, std::optional<f
     if (s->EnableRandomPitchVariance) {
         p += engine::Random::Range(s->RandomPitchVariance.x, s->RandomPitchVariance.y);
     }
-    engine::AudioSource& temp = CreateTempEmitter("TempOneShot_", type);
-    temp.SetClip(s->clip);
-    temp.SetVolume(v);
     if (s->allowMultiple) {
-        const float finalPitch =
-            p + engine::Random::Range(-s->pitchVariance, s->pitchVariance) + s->pitchStackStep * static_cast<float>(s->playCount);
-        temp.SetPitch(finalPitch);
-        temp.SetLoop(false);
-        temp.Play();
-        TracePlay(type);
-        s->playCount += 1;
-        engine::Destroy(temp.gameObject(), DestroyAfter(s->clip.get(), finalPitch));
-        StartWithdrawal(*s);
+        PlayStacked(*s, "TempOneShot_", v, p + engine::Random::Range(-s->pitchVariance, s->pitchVariance));
     } else {
+        engine::AudioSource& temp = CreateTempEmitter("TempOneShot_", type);
+        temp.SetClip(s->clip);
+        temp.SetVolume(v);
         temp.SetPitch(p);
         temp.Play();
         TracePlay(type);

@@ -65,5 +65,8 @@ private:
     engine::Routine ResetCountAfterDelay(SoundType type, std::size_t index, float delay);
     engine::AudioSource& CreateTempEmitter(const char* prefix, SoundType type);
     void StartWithdrawal(Sound& s);
+    // A stackable play on a throw-away emitter: basePitch plus the stack step for every play
+    // of the last 0.2 s; counts the play and schedules its withdrawal.
+    void PlayStacked(Sound& s, const char* prefix, float volume, float basePitch);
     static double DestroyAfter(const engine::AudioClip* clip, float pitch);
 };
