@@ -65,8 +65,9 @@ engine::Image& Icon(GameObject& o, engine::UiIcon icon)
 
 OnboardingMessageHandler& BuildMessagePanel(SceneContext& ctx, GameObject& canvas)
 {
-    // Below the top bar (about the top 11 % of the screen), clear of the figure.
-    GameObject& panel = Box(ctx, canvas, "OnboardingMessagePanel", {0.5f, 0.0f}, {940.0f, 190.0f}, {0.0f, 330.0f});
+    // Below the top bar (about the top 11 % of the screen), between the zoom slider on the left
+    // and the button strip on the right, above the figure.
+    GameObject& panel = Box(ctx, canvas, "OnboardingMessagePanel", {0.5f, 0.0f}, {760.0f, 190.0f}, {0.0f, 330.0f});
     auto& background = panel.AddComponent<engine::Image>();
     background.color = PANEL;
     background.shape = engine::UiShape::RoundedRect;
