@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,7 +40,7 @@ std::vector<int> StepsShown(const std::vector<nlohmann::json>& trace)
     return shown;
 }
 
-TEST(TutorialEndToEnd, TheTeachingLevelTeachesTapHoldDragAndTapThenNeverAgain)
+TEST(TutorialEndToEnd, TheTeachingLevelTeachesTapHoldDragAndTapInOrderThenNeverAgain)
 {
     const fs::path dir = fs::path(ZEZOD_BINARY_DIR) / "test-onboarding" / "e2e";
     fs::remove_all(dir);
@@ -59,11 +60,16 @@ TEST(TutorialEndToEnd, TheTeachingLevelTeachesTapHoldDragAndTapThenNeverAgain)
     ASSERT_NE(loaded, trace.end());
     EXPECT_EQ(loaded->value("name", ""), "First Steps") << "the teaching level comes first";
     EXPECT_EQ(StepsShown(trace), (std::vector<int>{0, 1, 2, 3}));
+    int refusedHolds = 0;
     for (const auto& e : trace) {
-        if (e.value("ev", "") == "log") {
-            EXPECT_EQ(e.value("text", "").find("❌"), std::string::npos) << e.dump();
+        if (e.value("ev", "") == "tutorial_step" && e.at("index") == 1) {
+            break;
         }
+        const std::string text = e.value("ev", "") == "log" ? e.value("text", "") : "";
+        refusedHolds += text == "❌ Cannot trigger TransparencyTriggered yet! Previous step not completed." ? 1 : 0;
+        EXPECT_EQ(text.find("FigureRotated"), std::string::npos) << "the locked orbit turned: " << text;
     }
+    EXPECT_EQ(refusedHolds, 1) << "the long drag in step 1 turned the figure see-through once";
     {
         engine::Engine eng;
         engine::Store& store = eng.Service<engine::Store>();
