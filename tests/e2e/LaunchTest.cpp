@@ -1,0 +1,81 @@
+// Whole launches: the saved progress carries a win into the next launch, and the program's
+// command line answers with the documented exit statuses.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "PlayTimings.h"
+#include "ScriptedPlay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+using Json = nlohmann::json;
+
+// A content folder whose catalogue is two fixture levels; everything else is the shipped
+// content (tuning, sounds, particles, tutorial).
+fs::path TwoLevelContent()
+{
+    const fs::path dir = FreshDir("content");
+    const fs::path shipped = fs::path(ZEZOD_SOURCE_DIR) / "content";
+    for (const char* entry : { "tuning.json", "tutorial.json", "sounds", "particles" }) {
+        fs::create_symlink(shipped / entry, dir / entry);
+    }
+    fs::create_directories(dir / "levels");
+    for (const char* level : { "turn-2x4.json", "buffer.json" }) {
+        fs::copy_file(FixturePath(std::string("levels/") + level), dir / "levels" / level);
+    }
+    std::ofstream(dir / "levels" / "catalogue.json") << R"({ "levels": ["turn-2x4.json", "buffer.json"] })";
+    return dir;
+}
+
+int RunProgram(const std::string& arguments)
+{
+    const std::string command = std::string(ZEZOD_BINARY_DIR) + "/zezod " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(Launch, SecondLaunchWithTheSameDataStartsTheNextLevelAfterAWin)
+{
+    const fs::path content = TwoLevelContent();
+    const fs::path data = FreshDir("data");
+
+    PlayResult first = RunPlay({ .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 0.5\n", .dataDir = data, .contentDir = content });
+    ASSERT_EQ(first.exitStatus, 0) << first.trace.Story();
+    EXPECT_TRUE(first.trace.Has("level_loaded", { { "level", 0 }, { "number", 1 }, { "name", "Two Bars Tall Box" } }))
+        << first.trace.Story();
+    ASSERT_TRUE(first.trace.Has("progress_saved", { { "level", 1 }, { "number", 2 } }));
+
+    PlayResult second = RunPlay({ .script = "frames 2\n", .dataDir = data, .contentDir = content });
+    ASSERT_EQ(second.exitStatus, 0);
+    EXPECT_TRUE(second.trace.Has("level_loaded", { { "level", 1 }, { "number", 2 }, { "name", "Waiting Row" } }))
+        << second.trace.Story();
+}
+
+TEST(Launch, CommandLineExitStatuses)
+{
+    EXPECT_EQ(RunProgram("--headless --no-such-flag"), 2);
+
+    const fs::path dir = FreshDir("cli");
+    std::ofstream(dir / "play.txt") << "tap brick 0\nwait 0.4\ntap brick 1\nwait 2.5\n";
+    const fs::path trace = dir / "trace.jsonl";
+    ASSERT_EQ(RunProgram("--headless --level " + FixturePath("levels/turn-2x4.json").string() + " --tuning "
+                  + FixturePath("tuning/one-slot.json").string() + " --script " + (dir / "play.txt").string()
+                  + " --trace " + trace.string() + " --data-dir " + (dir / "data").string() + " --seed 7"),
+        0);
+
+    std::vector<Json> events;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        events.push_back(Json::parse(line));
+    }
+    const TraceLog t(std::move(events));
+    EXPECT_EQ(t.FramesBetween("game_won", {}, "panel", { { "panel", "GameWon" } }), WIN_PANEL_FRAMES) << t.Story();
+}

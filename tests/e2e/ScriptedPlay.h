@@ -1,0 +1,31 @@
+#pragma once
+// One headless play of the real game in this process: a fresh GameSession on a fixture level
+// with a script of player actions, stepped at the fixed 1/60 s until the script ends, with
+// every trace event captured.
+
+#include <filesystem>
+#include <string>
+
+#include "TraceLog.h"
+
+inline constexpr double FIXED_STEP = 1.0 / 60.0;
+
+struct PlaySetup {
+    std::string level {};               // file name in tests/fixtures/levels; empty: the catalogue
+    std::string tuning {};              // file name in tests/fixtures/tuning; empty: none
+    std::string script {};              // script text (app/Script.h)
+    std::filesystem::path dataDir {};   // empty: a fresh folder of its own
+    std::filesystem::path contentDir {};  // empty: the shipped content
+};
+
+struct PlayResult {
+    TraceLog trace;
+    int exitStatus = -1;  // the session's: 0, or 1 when a script command failed
+    int frames = 0;       // frames run
+};
+
+PlayResult RunPlay(const PlaySetup& setup);
+
+// A new empty folder below the test's temporary directory.
+std::filesystem::path FreshDir(const std::string& name);
+std::filesystem::path FixturePath(const std::string& relative);
