@@ -20,9 +20,9 @@ const ClickHereStepData& CheckedData(const OnboardingStepData& data)
 } // namespace
 
 ClickHereStep::ClickHereStep(OnboardingManager& manager, const OnboardingStepData& data)
-    : m_Data(CheckedData(data)), m_Manager(manager)
-{
-}
+    : m_Data(CheckedData(data))
+    , m_Manager(manager)
+{ }
 
 void ClickHereStep::TriggerStep()
 {

@@ -23,8 +23,8 @@ void OnboardingManager::Init()
     m_CurrentState = OnboardingState::Idle;
     const int stored = GetStore().GetInt(OB_SAVE_NAME, 0);
     if (stored < 0) {
-        engine::Log::Warning("OnboardingManager: stored " + std::string(OB_SAVE_NAME) + " is " +
-                             std::to_string(stored) + "; the tutorial starts at its first step");
+        engine::Log::Warning("OnboardingManager: stored " + std::string(OB_SAVE_NAME) + " is " + std::to_string(stored)
+            + "; the tutorial starts at its first step");
     }
     m_CurrentStepIndex = stored < 0 ? 0 : stored;
     HideGuides();
@@ -142,5 +142,5 @@ void OnboardingManager::StoreIndex(int index)
 
 void OnboardingManager::TraceStepShown(int index)
 {
-    engine::Trace::Emit("tutorial_step", {{"index", index}});
+    engine::Trace::Emit("tutorial_step", { { "index", index } });
 }

@@ -4,9 +4,9 @@
 #include "game/onboarding/OnboardingMessageHandler.h"
 
 SimpleMessageStep::SimpleMessageStep(OnboardingManager& manager, SimpleMessageStepData data)
-    : m_MessageHandler(manager.messageHandler()), m_Data(std::move(data))
-{
-}
+    : m_MessageHandler(manager.messageHandler())
+    , m_Data(std::move(data))
+{ }
 
 void SimpleMessageStep::TriggerStep()
 {

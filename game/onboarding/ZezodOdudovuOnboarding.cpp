@@ -15,8 +15,8 @@
 
 void ZezodOdudovuOnboarding::Awake()
 {
-    for (GameStates state : {GameStates::FirstBlockClicked, GameStates::TransparencyTriggered,
-             GameStates::FigureRotated, GameStates::ScreenClicked, GameStates::NONE}) {
+    for (GameStates state : { GameStates::FirstBlockClicked, GameStates::TransparencyTriggered,
+             GameStates::FigureRotated, GameStates::ScreenClicked, GameStates::NONE }) {
         m_StateTriggeredDict.try_emplace(state, false);
     }
 }
@@ -53,8 +53,8 @@ void ZezodOdudovuOnboarding::Start()
     for (int i = 0; i < start; ++i) {
         m_StateTriggeredDict[m_SequentialOrder[static_cast<std::size_t>(i)]] = true;
     }
-    if (manager->CurrentState() != OnboardingState::Completed &&
-        !m_StateTriggeredDict[GameStates::TransparencyTriggered]) {
+    if (manager->CurrentState() != OnboardingState::Completed
+        && !m_StateTriggeredDict[GameStates::TransparencyTriggered]) {
         SetOrbitEnabled(false);
     }
 }
@@ -83,8 +83,7 @@ void ZezodOdudovuOnboarding::AddSteps(OnboardingManager& manager)
     add(pointAt(m_FirstClickableBlock, OnboardingDisplayType::HandPointing, HandAnimationType::ClickHere, true,
             TAP_MESSAGE),
         0.1f, GameStates::FirstBlockClicked);
-    add(pointAt(m_BlockCenter, OnboardingDisplayType::HandPointing, HandAnimationType::TapAndHold, false,
-            HOLD_MESSAGE),
+    add(pointAt(m_BlockCenter, OnboardingDisplayType::HandPointing, HandAnimationType::TapAndHold, false, HOLD_MESSAGE),
         0.2f, GameStates::TransparencyTriggered);
     add(pointAt(m_RotateCenter, OnboardingDisplayType::RotateLeftToRight, HandAnimationType::ClickHere, false,
             DRAG_MESSAGE),

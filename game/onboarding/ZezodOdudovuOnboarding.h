@@ -61,7 +61,7 @@ private:
 
     engine::Ref<OnboardingManager> m_OnboardingManager;
     std::map<GameStates, bool> m_StateTriggeredDict;
-    const std::vector<GameStates> m_SequentialOrder{GameStates::FirstBlockClicked,
-        GameStates::TransparencyTriggered, GameStates::FigureRotated, GameStates::ScreenClicked};
+    const std::vector<GameStates> m_SequentialOrder { GameStates::FirstBlockClicked, GameStates::TransparencyTriggered,
+        GameStates::FigureRotated, GameStates::ScreenClicked };
     engine::Disposables m_Disposables;
 };

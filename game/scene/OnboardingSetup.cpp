@@ -20,17 +20,17 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneContext.h"
 #include "game/scene/ScreenTapRelay.h"
-#include "game/scene/TutorialLevelLink.h"
 #include "game/scene/Tuning.h"
+#include "game/scene/TutorialLevelLink.h"
 
 namespace {
 using engine::GameObject;
 using glm::vec2;
 using glm::vec4;
 
-const vec4 PANEL{0.1f, 0.13f, 0.27f, 0.9f};
-const vec4 INK{0.13f, 0.16f, 0.3f, 1.0f};
-const vec4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
+const vec4 PANEL { 0.1f, 0.13f, 0.27f, 0.9f };
+const vec4 INK { 0.13f, 0.16f, 0.3f, 1.0f };
+const vec4 WHITE { 1.0f, 1.0f, 1.0f, 1.0f };
 
 // Above the in-game display and its panels.
 constexpr int CANVAS_SORT_ORDER = 10;
@@ -39,11 +39,11 @@ constexpr int TUTORIAL_EXECUTION_ORDER = 100;
 
 constexpr float HAND_SIZE = 190.0f;
 // The hand icon's wrist (bottom) and fingertip (top) in its unit square, y down.
-constexpr vec2 HAND_WRIST{0.1f, 0.44f};
-constexpr vec2 HAND_TIP{-0.06f, -0.46f};
+constexpr vec2 HAND_WRIST { 0.1f, 0.44f };
+constexpr vec2 HAND_TIP { -0.06f, -0.46f };
 
-GameObject& Box(SceneContext& ctx, GameObject& parent, const std::string& name, vec2 anchor, vec2 size,
-    vec2 position = vec2(0.0f))
+GameObject& Box(
+    SceneContext& ctx, GameObject& parent, const std::string& name, vec2 anchor, vec2 size, vec2 position = vec2(0.0f))
 {
     GameObject& o = ctx.scene.CreateObject(name, &parent.transform());
     o.AddComponent<engine::UiRect>().SetCentered(anchor, size, position);
@@ -67,14 +67,15 @@ OnboardingMessageHandler& BuildMessagePanel(SceneContext& ctx, GameObject& canva
 {
     // Below the top bar (about the top 11 % of the screen), between the zoom slider on the left
     // and the button strip on the right, above the figure.
-    GameObject& panel = Box(ctx, canvas, "OnboardingMessagePanel", {0.5f, 0.0f}, {760.0f, 190.0f}, {0.0f, 330.0f});
+    GameObject& panel
+        = Box(ctx, canvas, "OnboardingMessagePanel", { 0.5f, 0.0f }, { 760.0f, 190.0f }, { 0.0f, 330.0f });
     auto& background = panel.AddComponent<engine::Image>();
     background.color = PANEL;
     background.shape = engine::UiShape::RoundedRect;
     background.cornerRadius = 48.0f;
     background.shadow = true;
     auto& transition = panel.AddComponent<engine::ExitTransition>();
-    transition.exitOffset = {0.0f, -140.0f};
+    transition.exitOffset = { 0.0f, -140.0f };
     transition.exitDuration = 0.3f;
     transition.enterDuration = 0.3f;
 
@@ -96,18 +97,18 @@ OnboardingMessageHandler& BuildMessagePanel(SceneContext& ctx, GameObject& canva
 
 OnboardingHandPointer& BuildHandPointer(SceneContext& ctx, GameObject& canvas)
 {
-    GameObject& guide = Box(ctx, canvas, "OnboardingHandPointer", {0.5f, 0.5f}, {8.0f, 8.0f});
+    GameObject& guide = Box(ctx, canvas, "OnboardingHandPointer", { 0.5f, 0.5f }, { 8.0f, 8.0f });
 
     // The hand turns about its wrist; placed so that at the pressed angle (a quarter turn, the
     // finger pointing left) the fingertip is on the guide's point, and at rest it is lifted.
     const vec2 tipFromWrist = (HAND_TIP - HAND_WRIST) * HAND_SIZE;
-    const vec2 tipPressed{tipFromWrist.y, -tipFromWrist.x};
-    GameObject& hand = Box(ctx, guide, "Hand", {0.5f, 0.5f}, {HAND_SIZE, HAND_SIZE}, -tipPressed);
+    const vec2 tipPressed { tipFromWrist.y, -tipFromWrist.x };
+    GameObject& hand = Box(ctx, guide, "Hand", { 0.5f, 0.5f }, { HAND_SIZE, HAND_SIZE }, -tipPressed);
     hand.GetComponent<engine::UiRect>()->pivot = vec2(0.5f) + HAND_WRIST;
-    hand.transform().SetLocalEulerAngles({0.0f, 0.0f, OnboardingHandPointer::REST_ANGLE});
+    hand.transform().SetLocalEulerAngles({ 0.0f, 0.0f, OnboardingHandPointer::REST_ANGLE });
     Icon(hand, engine::UiIcon::Hand);
 
-    GameObject& hint = Box(ctx, guide, "RotateHint", {0.5f, 0.5f}, {300.0f, 300.0f});
+    GameObject& hint = Box(ctx, guide, "RotateHint", { 0.5f, 0.5f }, { 300.0f, 300.0f });
     Icon(hint, engine::UiIcon::Rotate);
 
     auto& pointer = guide.AddComponent<OnboardingHandPointer>();

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "game/figure/LegoBlock.h"
 #include "game/levels/LevelManager.h"
@@ -41,7 +41,7 @@ std::optional<TutorialLevelSpec> LoadTutorialLevelSpec(const std::filesystem::pa
             error = where + ": 'firstBrick' must be a brick id";
             return std::nullopt;
         }
-        return TutorialLevelSpec{j["level"].get<std::string>(), j["firstBrick"].get<int>()};
+        return TutorialLevelSpec { j["level"].get<std::string>(), j["firstBrick"].get<int>() };
     } catch (const nlohmann::json::exception& e) {
         error = where + ": " + e.what();
         return std::nullopt;
@@ -86,9 +86,9 @@ void TutorialLevelLink::HandleLevelLoaded(const LevelData& data)
                 break;
             }
         }
-        engine::Log::Warning("TutorialLevelLink: level '" + level->LevelName() + "' has no brick " +
-                             std::to_string(m_Spec.firstBrick) + "; the first step points at brick " +
-                             (first ? std::to_string(first->BlockID()) : std::string("(none)")));
+        engine::Log::Warning("TutorialLevelLink: level '" + level->LevelName() + "' has no brick "
+            + std::to_string(m_Spec.firstBrick) + "; the first step points at brick "
+            + (first ? std::to_string(first->BlockID()) : std::string("(none)")));
     }
 
     engine::GameObject* tapPoint = nullptr;

@@ -23,7 +23,7 @@ class ZezodOdudovuOnboarding;
 struct LevelData;
 
 struct TutorialLevelSpec {
-    std::string level;   // the level's name
+    std::string level; // the level's name
     int firstBrick = -1; // id of the brick the first step points at
 };
 

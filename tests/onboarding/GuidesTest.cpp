@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "TutorialWorld.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/ExitTransition.h"
 #include "engine/ui/UiRect.h"
 #include "game/onboarding/ClickHereStep.h"
 #include "game/onboarding/SimpleMessageStep.h"
-#include "TutorialWorld.h"
 
 namespace {
 
@@ -36,21 +36,21 @@ TEST(HandPointer, SitsOverTheWorldPointAndStaysPutWhenItIsBehindTheCamera)
     ASSERT_EQ(pointer.Camera(), world.camera);
     const glm::vec2 before = pointer.m_HandPointer->anchoredPosition;
 
-    pointer.SetToPointPosition({0.0f, 0.0f, 0.0f});
+    pointer.SetToPointPosition({ 0.0f, 0.0f, 0.0f });
     EXPECT_NEAR(glm::length(pointer.m_HandPointer->anchoredPosition), 0.0f, 1e-3f) << "on the view axis: the centre";
-    pointer.SetToPointPosition({2.0f, -1.0f, 0.0f});
+    pointer.SetToPointPosition({ 2.0f, -1.0f, 0.0f });
     const glm::vec2 placed = pointer.m_HandPointer->anchoredPosition;
     EXPECT_GT(placed.x, 0.0f);
     EXPECT_GT(placed.y, 0.0f) << "below the centre: y runs down";
     // The guide's screen rectangle is centred on the projected point.
-    const glm::vec3 screen = world.camera->WorldToScreenPoint({2.0f, -1.0f, 0.0f});
+    const glm::vec3 screen = world.camera->WorldToScreenPoint({ 2.0f, -1.0f, 0.0f });
     EXPECT_NEAR(glm::distance(pointer.m_HandPointer->ScreenRect().Center(), glm::vec2(screen)), 0.0f, 0.01f);
 
-    pointer.SetToPointPosition({2.0f, -1.0f, -20.0f}); // behind the camera
+    pointer.SetToPointPosition({ 2.0f, -1.0f, -20.0f }); // behind the camera
     EXPECT_EQ(pointer.m_HandPointer->anchoredPosition, placed);
 
     pointer.m_Camera = nullptr;
-    pointer.SetToPointPosition({0.0f, 0.0f, 0.0f});
+    pointer.SetToPointPosition({ 0.0f, 0.0f, 0.0f });
     EXPECT_EQ(pointer.m_HandPointer->anchoredPosition, placed);
     EXPECT_NE(placed, before);
 }
@@ -65,7 +65,7 @@ TEST(HandPointer, AnimationsLoopAndHideResetsTheHand)
     const struct {
         HandAnimationType type;
         float loop;
-    } cases[] = {{HandAnimationType::ClickHere, 0.6f}, {HandAnimationType::TapAndHold, 2.6f}};
+    } cases[] = { { HandAnimationType::ClickHere, 0.6f }, { HandAnimationType::TapAndHold, 2.6f } };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         pointer.SetOnboardingType(OnboardingDisplayType::HandPointing);
@@ -161,7 +161,7 @@ TEST(OnboardingSteps, RefuseForeignDataAndDriveTheGuides)
     EXPECT_FALSE(world.HandShown());
     EXPECT_FALSE(world.MessageShown());
     const glm::vec2 at = world.Pointer().m_HandPointer->anchoredPosition;
-    world.centreTarget->transform().SetPosition({3.0f, 0.0f, 0.0f});
+    world.centreTarget->transform().SetPosition({ 3.0f, 0.0f, 0.0f });
     rotate.UpdateStep();
     EXPECT_EQ(world.Pointer().m_HandPointer->anchoredPosition, at) << "does not follow";
     EXPECT_FALSE(rotate.IsCompleted());
@@ -175,7 +175,7 @@ TEST(OnboardingManagerRules, OnlyTheRunningStepsMomentCounts)
     OnboardingManager& manager = world.Manager();
     world.Seconds(1.1);
     ASSERT_EQ(manager.CurrentStates(), OnboardingState::Running);
-    for (GameStates other : {GameStates::NONE, static_cast<GameStates>(0), GameStates::ScreenClicked}) {
+    for (GameStates other : { GameStates::NONE, static_cast<GameStates>(0), GameStates::ScreenClicked }) {
         manager.TriggerGameState(other);
     }
     EXPECT_EQ(manager.CurrentStepIndex(), 0);

@@ -66,7 +66,7 @@ TEST(OnboardingTemplate, DataAssetsCarryTheirConfiguration)
     EXPECT_EQ(static_cast<int>(OnboardingID::OB33), 32);
 
     auto dialogue = std::make_shared<OBDialogueSO>();
-    dialogue->DialogueStepConfig.Dialogues = {"Hi", "Tap a brick"};
+    dialogue->DialogueStepConfig.Dialogues = { "Hi", "Tap a brick" };
     dialogue->DialogueStepConfig.OnboardingID = OnboardingID::OB7;
     OnboardingStepListSO list;
     list.Steps.push_back(dialogue);

@@ -56,10 +56,11 @@ TEST(TutorialEndToEnd, TheTeachingLevelTeachesTapHoldDragAndTapInOrderThenNeverA
 
     const std::vector<nlohmann::json> trace = ReadTrace(play.trace);
     ASSERT_FALSE(trace.empty());
-    const auto loaded = std::find_if(trace.begin(), trace.end(), [](const auto& e) { return e.value("ev", "") == "level_loaded"; });
+    const auto loaded
+        = std::find_if(trace.begin(), trace.end(), [](const auto& e) { return e.value("ev", "") == "level_loaded"; });
     ASSERT_NE(loaded, trace.end());
     EXPECT_EQ(loaded->value("name", ""), "First Steps") << "the teaching level comes first";
-    EXPECT_EQ(StepsShown(trace), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(StepsShown(trace), (std::vector<int> { 0, 1, 2, 3 }));
     int refusedHolds = 0;
     for (const auto& e : trace) {
         if (e.value("ev", "") == "tutorial_step" && e.at("index") == 1) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/UiRect.h"
 #include "TutorialWorld.h"
+#include "engine/ui/UiRect.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(TutorialScript, WalksTheFourStepsInOrderThroughTheChannels)
     EXPECT_TRUE(world.StepsShown().empty());
 
     world.Seconds(1.0);
-    ASSERT_EQ(world.StepsShown(), std::vector<int>{0});
+    ASSERT_EQ(world.StepsShown(), std::vector<int> { 0 });
     EXPECT_NEAR(world.StepTimes()[0] - world.CheckTime(), 1.0, FRAME + 1e-6);
     EXPECT_EQ(world.Manager().CurrentStates(), OnboardingState::Running);
     EXPECT_TRUE(world.HandShown());
@@ -43,14 +43,14 @@ TEST(TutorialScript, WalksTheFourStepsInOrderThroughTheChannels)
     auto anchored = [&] { return world.Pointer().m_HandPointer->anchoredPosition; };
     auto expected = [&](glm::vec3 p) {
         const glm::vec3 s = world.camera->WorldToScreenPoint(p);
-        return engine::UiRect::ResolveFrame(world.Pointer().m_Canvas->gameObject())->ToLocal({s.x, s.y});
+        return engine::UiRect::ResolveFrame(world.Pointer().m_Canvas->gameObject())->ToLocal({ s.x, s.y });
     };
     EXPECT_NEAR(glm::distance(anchored(), expected(world.brickTarget->transform().Position())), 0.0f, 1e-3f);
     EXPECT_GT(anchored().x, 0.0f);
     EXPECT_LT(anchored().y, 0.0f) << "above and right of the screen centre";
-    world.brickTarget->transform().SetPosition({-1.0f, 2.0f, 0.0f});
+    world.brickTarget->transform().SetPosition({ -1.0f, 2.0f, 0.0f });
     world.Frames(1);
-    EXPECT_NEAR(glm::distance(anchored(), expected({-1.0f, 2.0f, 0.0f})), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(anchored(), expected({ -1.0f, 2.0f, 0.0f })), 0.0f, 1e-3f);
 
     struct Expect {
         const char* what;
@@ -62,13 +62,13 @@ TEST(TutorialScript, WalksTheFourStepsInOrderThroughTheChannels)
         bool orbit;
     };
     const std::vector<std::pair<std::function<void()>, Expect>> moments = {
-        {[&] { world.assets.brickRemoved.Raise(); },
-            {"brick removed", {0, 1}, 1, "Hold on the model to see available blocks", true, false, false}},
-        {[&] { world.assets.figureSeeThrough.Raise(); },
-            {"see-through", {0, 1, 2}, 2, "Drag to rotate the view", false, true, true}},
-        {[&] { world.assets.figureRotated.Raise(); },
-            {"rotated", {0, 1, 2, 3}, 3, "Collect all blocks to complete the level", false, false, true}},
-        {[&] { world.TapScreen(); }, {"screen tap", {0, 1, 2, 3}, 4, nullptr, false, false, true}},
+        { [&] { world.assets.brickRemoved.Raise(); },
+            { "brick removed", { 0, 1 }, 1, "Hold on the model to see available blocks", true, false, false } },
+        { [&] { world.assets.figureSeeThrough.Raise(); },
+            { "see-through", { 0, 1, 2 }, 2, "Drag to rotate the view", false, true, true } },
+        { [&] { world.assets.figureRotated.Raise(); },
+            { "rotated", { 0, 1, 2, 3 }, 3, "Collect all blocks to complete the level", false, false, true } },
+        { [&] { world.TapScreen(); }, { "screen tap", { 0, 1, 2, 3 }, 4, nullptr, false, false, true } },
     };
     for (const auto& [raise, e] : moments) {
         SCOPED_TRACE(e.what);
@@ -110,9 +110,9 @@ TEST(TutorialScript, StepDelaysAreKeptBetweenSteps)
         std::function<void()> raise;
         double delay;
     } steps[] = {
-        {[&] { world.assets.brickRemoved.Raise(); }, 0.2},
-        {[&] { world.assets.figureSeeThrough.Raise(); }, 0.5},
-        {[&] { world.assets.figureRotated.Raise(); }, 0.5},
+        { [&] { world.assets.brickRemoved.Raise(); }, 0.2 },
+        { [&] { world.assets.figureSeeThrough.Raise(); }, 0.5 },
+        { [&] { world.assets.figureRotated.Raise(); }, 0.5 },
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
@@ -133,9 +133,9 @@ TEST(TutorialScript, MomentsOutOfOrderWarnAndDoNotAdvance)
         std::function<void()> raise;
     };
     const std::vector<Case> early = {
-        {"TransparencyTriggered", [&] { world.assets.figureSeeThrough.Raise(); }},
-        {"FigureRotated", [&] { world.assets.figureRotated.Raise(); }},
-        {"ScreenClicked", [&] { world.TapScreen(); }},
+        { "TransparencyTriggered", [&] { world.assets.figureSeeThrough.Raise(); } },
+        { "FigureRotated", [&] { world.assets.figureRotated.Raise(); } },
+        { "ScreenClicked", [&] { world.TapScreen(); } },
     };
     for (const Case& c : early) {
         SCOPED_TRACE(c.name);
@@ -219,7 +219,7 @@ TEST(TutorialScript, ResumesWhereThePlayerLeftOrFromTheBeginning)
     {
         TutorialWorld world(Options(2));
         world.Seconds(1.1);
-        EXPECT_EQ(world.StepsShown(), std::vector<int>{2});
+        EXPECT_EQ(world.StepsShown(), std::vector<int> { 2 });
         EXPECT_TRUE(world.HintShown());
         EXPECT_EQ(world.MessageText(), "Drag to rotate the view");
         EXPECT_TRUE(world.orbit->IsEnabled()) << "press-and-hold was learned before";
@@ -230,7 +230,7 @@ TEST(TutorialScript, ResumesWhereThePlayerLeftOrFromTheBeginning)
     {
         TutorialWorld world(Options(1));
         world.Seconds(1.1);
-        EXPECT_EQ(world.StepsShown(), std::vector<int>{1});
+        EXPECT_EQ(world.StepsShown(), std::vector<int> { 1 });
         EXPECT_FALSE(world.orbit->IsEnabled());
         world.assets.brickRemoved.Raise(); // already learned: no effect, no warning
         world.assets.figureSeeThrough.Raise();
@@ -241,7 +241,7 @@ TEST(TutorialScript, ResumesWhereThePlayerLeftOrFromTheBeginning)
     {
         TutorialWorld world(Options(2, true));
         world.Seconds(1.1);
-        EXPECT_EQ(world.StepsShown(), std::vector<int>{0});
+        EXPECT_EQ(world.StepsShown(), std::vector<int> { 0 });
         EXPECT_EQ(world.MessageText(), "Tap to remove the block");
         EXPECT_FALSE(world.orbit->IsEnabled());
         world.assets.figureRotated.Raise();

@@ -13,13 +13,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Trace.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "engine/input/TouchService.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/core/CoreSystems.h"
 #include "game/input/SwipeRotateCameraRelative.h"
@@ -55,7 +55,7 @@ struct WorldOptions {
     float displayDelay = 1.0f;
     bool fromBeginning = false;
     std::filesystem::path storeDir; // empty: the store stays in memory
-    bool withScript = true;         // false: a level without the tutorial
+    bool withScript = true; // false: a level without the tutorial
 };
 
 inline WorldOptions Options(int storedIndex, bool fromBeginning = false, std::filesystem::path storeDir = {})
@@ -79,8 +79,8 @@ class TutorialWorld {
 public:
     explicit TutorialWorld(WorldOptions options = {})
         : m_Options(std::move(options))
-        , m_Tuning(nlohmann::json{{"onboardingDisplayDelay", m_Options.displayDelay},
-              {"onboardingFromBeginning", m_Options.fromBeginning}})
+        , m_Tuning(nlohmann::json { { "onboardingDisplayDelay", m_Options.displayDelay },
+              { "onboardingFromBeginning", m_Options.fromBeginning } })
     {
         engine::Log::SetPrinting(false);
         engine::Trace::SetCapture(true);
@@ -167,8 +167,8 @@ public:
     void TapScreen()
     {
         auto& touch = engine::TouchService::Get();
-        touch.InjectDown(1, {270.0f, 480.0f});
-        touch.InjectUp(1, {270.0f, 480.0f});
+        touch.InjectDown(1, { 270.0f, 480.0f });
+        touch.InjectUp(1, { 270.0f, 480.0f });
         Frames(1);
     }
 
@@ -183,11 +183,11 @@ public:
 private:
     void Build(engine::Scene& scene)
     {
-        SceneContext ctx{scene, m_Setup, assets, m_Tuning};
+        SceneContext ctx { scene, m_Setup, assets, m_Tuning };
         engine::GameObject& cam = scene.CreateObject("Main Camera");
         cam.SetTag("MainCamera");
         camera = &cam.AddComponent<engine::Camera>();
-        cam.transform().SetPosition({0.0f, 0.0f, -10.0f});
+        cam.transform().SetPosition({ 0.0f, 0.0f, -10.0f });
         ctx.camera = camera;
 
         engine::GameObject& registry = scene.CreateObject("CoreSystems");
@@ -198,7 +198,7 @@ private:
         scene.CreateObject("Gameplay").AddComponent<OrbitSwitcher>().orbit = orbit;
 
         brickTarget = &scene.CreateObject("Brick");
-        brickTarget->transform().SetPosition({1.5f, 1.0f, 0.0f});
+        brickTarget->transform().SetPosition({ 1.5f, 1.0f, 0.0f });
         centreTarget = &scene.CreateObject("Centre");
 
         BuildOnboarding(ctx);

@@ -4,13 +4,17 @@
 
 namespace Velder::Tech::Template {
 
-void DialogueOnboardingStep::Initialise(const IOnboardinStepConfig*) { }
+void DialogueOnboardingStep::Initialise(const IOnboardinStepConfig*)
+{ }
 
-void DialogueOnboardingStep::ShowOnboarding() { }
+void DialogueOnboardingStep::ShowOnboarding()
+{ }
 
-void DialogueOnboardingStep::OnConditionMet() { }
+void DialogueOnboardingStep::OnConditionMet()
+{ }
 
-void DialogueOnboardingStep::OnConditionNotMet() { }
+void DialogueOnboardingStep::OnConditionNotMet()
+{ }
 
 void DialogueOnboardingStep::OnCompleted()
 {

@@ -16,11 +16,14 @@ void GameStateChecker::Initialize(const IOnboardingConditionCheckerConfig* confi
     m_TrackingGameState = gameState->GameState;
 }
 
-void GameStateChecker::Enter(std::function<void()>) { }
+void GameStateChecker::Enter(std::function<void()>)
+{ }
 
-void GameStateChecker::Exit() { }
+void GameStateChecker::Exit()
+{ }
 
-void GameStateChecker::OnGameStateUpdate(GameStates) { }
+void GameStateChecker::OnGameStateUpdate(GameStates)
+{ }
 
 void GameStateChecker::MarkConditionMet()
 {
