@@ -9,7 +9,7 @@
 namespace {
 using Json = nlohmann::json;
 
-void ExpectCleanPlay(const PlayResult& play)
+void ExpectCleanPlay(const PlayOutcome& play)
 {
     EXPECT_EQ(play.exitStatus, 0) << play.trace.Story();
     EXPECT_FALSE(play.trace.Has("log", { { "level", "error" } })) << play.trace.Story();
@@ -30,7 +30,7 @@ class DirectPlacement : public ::testing::TestWithParam<Placement> {};
 TEST_P(DirectPlacement, TappedBarGoesStraightIntoItsBoxAtTheFirstFreeCell)
 {
     const Placement& p = GetParam();
-    PlayResult play = RunPlay({ .level = p.level, .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 1.5\n" });
+    PlayOutcome play = RunPlay({ .level = p.level, .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 1.5\n" });
     ExpectCleanPlay(play);
     const TraceLog& t = play.trace;
 
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(CoreLoop, DirectPlacement,
 // one of Color_2.
 TEST(CoreLoop, FullBoxSendsTheNextBrickToTheBufferShipsWhenLandedAndIsReplacedOnItsSlot)
 {
-    PlayResult play = RunPlay({ .level = "overflow.json",
+    PlayOutcome play = RunPlay({ .level = "overflow.json",
         .tuning = "one-slot.json",
         .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 0.4\ntap brick 2\nwait 4\ntap brick 3\nwait 3\n" });
     ExpectCleanPlay(play);
@@ -120,7 +120,7 @@ TEST(CoreLoop, FullBoxSendsTheNextBrickToTheBufferShipsWhenLandedAndIsReplacedOn
 // Color_2 box is open), then the two Color_1 squares fill the Color_1 box.
 TEST(CoreLoop, BufferedBricksLeaveOneTenthOfASecondApartWhenTheirBoxArrives)
 {
-    PlayResult play = RunPlay({ .level = "buffer.json",
+    PlayOutcome play = RunPlay({ .level = "buffer.json",
         .tuning = "one-slot.json",
         .script = "tap brick 2\nwait 0.4\ntap brick 3\nwait 0.4\ntap brick 4\nwait 0.4\n"
                   "tap brick 0\nwait 0.4\ntap brick 1\nwait 5\n" });

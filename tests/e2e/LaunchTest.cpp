@@ -47,13 +47,13 @@ TEST(Launch, SecondLaunchWithTheSameDataStartsTheNextLevelAfterAWin)
     const fs::path content = TwoLevelContent();
     const fs::path data = FreshDir("data");
 
-    PlayResult first = RunPlay({ .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 0.5\n", .dataDir = data, .contentDir = content });
+    PlayOutcome first = RunPlay({ .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 0.5\n", .dataDir = data, .contentDir = content });
     ASSERT_EQ(first.exitStatus, 0) << first.trace.Story();
     EXPECT_TRUE(first.trace.Has("level_loaded", { { "level", 0 }, { "number", 1 }, { "name", "Two Bars Tall Box" } }))
         << first.trace.Story();
     ASSERT_TRUE(first.trace.Has("progress_saved", { { "level", 1 }, { "number", 2 } }));
 
-    PlayResult second = RunPlay({ .script = "frames 2\n", .dataDir = data, .contentDir = content });
+    PlayOutcome second = RunPlay({ .script = "frames 2\n", .dataDir = data, .contentDir = content });
     ASSERT_EQ(second.exitStatus, 0);
     EXPECT_TRUE(second.trace.Has("level_loaded", { { "level", 1 }, { "number", 2 }, { "name", "Waiting Row" } }))
         << second.trace.Story();

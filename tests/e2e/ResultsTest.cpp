@@ -11,7 +11,7 @@ using Json = nlohmann::json;
 
 TEST(Results, WinComesWithTheLastRemovalAndItsPanelTwoSecondsLater)
 {
-    PlayResult play = RunPlay({ .level = "turn-2x4.json", .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 2.5\n" });
+    PlayOutcome play = RunPlay({ .level = "turn-2x4.json", .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 2.5\n" });
     ASSERT_EQ(play.exitStatus, 0);
     const TraceLog& t = play.trace;
 
@@ -29,7 +29,7 @@ TEST(Results, WinComesWithTheLastRemovalAndItsPanelTwoSecondsLater)
 TEST(Results, FullBufferLosesThreeSecondsLater)
 {
     // Two holds, and no box will ever come for Color_2.
-    PlayResult play = RunPlay({ .level = "buffer.json",
+    PlayOutcome play = RunPlay({ .level = "buffer.json",
         .tuning = "one-slot-two-holds.json",
         .script = "tap brick 2\nwait 0.4\ntap brick 3\nwait 3.5\n" });
     ASSERT_EQ(play.exitStatus, 0);
@@ -48,7 +48,7 @@ TEST(Results, BoxArrivingWithinThreeSecondsOfAFullBufferResumesPlay)
 {
     // Three holds. The Color_1 box fills and ships while the three Color_2 singles fill the
     // buffer; its replacement is Color_2 and takes them all before the loss check.
-    PlayResult play = RunPlay({ .level = "buffer.json",
+    PlayOutcome play = RunPlay({ .level = "buffer.json",
         .tuning = "one-slot-three-holds.json",
         .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 0.4\ntap brick 2\nwait 0.4\ntap brick 3\nwait 0.4\n"
                   "tap brick 4\nwait 3.5\ntap brick 5\nwait 1\n" });
@@ -72,7 +72,7 @@ TEST(Results, BoxArrivingWithinThreeSecondsOfAFullBufferResumesPlay)
 // leaves the figure, and the full buffer that follows does not turn the win into a loss.
 TEST(Results, LastBrickFillingTheBufferAfterTheWinGivesNoGameOver)
 {
-    PlayResult play = RunPlay({ .level = "last-to-buffer.json",
+    PlayOutcome play = RunPlay({ .level = "last-to-buffer.json",
         .tuning = "one-slot-two-holds.json",
         .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 0.4\ntap brick 2\nwait 4.5\n" });
     ASSERT_EQ(play.exitStatus, 0);
@@ -103,7 +103,7 @@ class RefusedTaps : public ::testing::TestWithParam<RefusedTap> {};
 TEST_P(RefusedTaps, TapIsDroppedWithoutAnyFeedback)
 {
     const RefusedTap& c = GetParam();
-    PlayResult play = RunPlay({ .level = "buffer.json", .tuning = c.tuning, .script = c.script });
+    PlayOutcome play = RunPlay({ .level = "buffer.json", .tuning = c.tuning, .script = c.script });
     ASSERT_EQ(play.exitStatus, 0);
     const TraceLog& t = play.trace;
 
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Results, RefusedTaps,
 TEST(Results, TapAfterALiftIsTakenAgain)
 {
     // The refused brick of the lift case is accepted once the lift has ended.
-    PlayResult play = RunPlay(
+    PlayOutcome play = RunPlay(
         { .level = "buffer.json", .tuning = "one-slot.json", .script = "tap brick 2\nframes 4\ntap brick 3\nwait 0.3\ntap brick 3\nwait 1\n" });
     ASSERT_EQ(play.exitStatus, 0);
     const TraceLog& t = play.trace;

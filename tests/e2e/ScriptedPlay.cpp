@@ -34,7 +34,7 @@ fs::path FreshDir(const std::string& name)
     return dir;
 }
 
-PlayResult RunPlay(const PlaySetup& setup)
+PlayOutcome RunPlay(const PlaySetup& setup)
 {
     const fs::path work = FreshDir("play");
     const fs::path scriptPath = work / "script.txt";
@@ -59,7 +59,7 @@ PlayResult RunPlay(const PlaySetup& setup)
     engine::Log::SetPrinting(false);
     engine::Trace::ClearCaptured();
     engine::Trace::SetCapture(true);
-    PlayResult result;
+    PlayOutcome result;
     {
         GameSession session(o);
         if (auto status = session.Start()) {

@@ -18,13 +18,13 @@ struct PlaySetup {
     std::filesystem::path contentDir {};  // empty: the shipped content
 };
 
-struct PlayResult {
+struct PlayOutcome {
     TraceLog trace;
     int exitStatus = -1;  // the session's: 0, or 1 when a script command failed
     int frames = 0;       // frames run
 };
 
-PlayResult RunPlay(const PlaySetup& setup);
+PlayOutcome RunPlay(const PlaySetup& setup);
 
 // A new empty folder below the test's temporary directory.
 std::filesystem::path FreshDir(const std::string& name);
