@@ -17,7 +17,6 @@
 #include "game/presentation/ColorSymbolPainter.h"
 #include "game/presentation/GameOverScreen.h"
 #include "game/presentation/GamehudScreen.h"
-#include "game/presentation/HorizontalSpacer.h"
 #include "game/presentation/LevelCompletedScreen.h"
 #include "game/presentation/LoadingScreen.h"
 #include "game/presentation/SettingsScreen.h"
@@ -186,13 +185,18 @@ public:
     SceneContext& m_Ctx;
 };
 
-engine::Canvas& BuildCanvas(HudBuilder& b, GameObject*& root)
+// Canvas sort orders: the display lies under the tutorial's guides, the panels over them.
+constexpr int DISPLAY_SORT_ORDER = 0;
+constexpr int PANEL_SORT_ORDER = 20;
+
+GameObject& BuildCanvas(HudBuilder& b, const std::string& name, int sortOrder)
 {
-    root = &b.m_Ctx.scene.CreateObject("HUDCanvas");
-    auto& canvas = root->AddComponent<engine::Canvas>();
+    GameObject& root = b.m_Ctx.scene.CreateObject(name);
+    auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.referenceResolution = {1080.0f, 1920.0f};
     canvas.matchWidthOrHeight = 0.5f;
-    return canvas;
+    canvas.sortOrder = sortOrder;
+    return root;
 }
 
 GamehudScreen& BuildDisplay(HudBuilder& b, GameObject& canvas, engine::Button*& settingsButton)
@@ -228,27 +232,15 @@ GamehudScreen& BuildDisplay(HudBuilder& b, GameObject& canvas, engine::Button*& 
     counter.m_OnBlocksInitialized = &ctx.assets.bricksInitialized;
     counter.m_OnBlocksShipped = &ctx.assets.bricksShipped;
 
-    // The right-hand strip of round buttons, laid out from the top down.
-    GameObject& column = b.Box(hudObject, "SideButtons", {1.0f, 0.0f}, {150.0f, 480.0f}, {-92.0f, 470.0f});
-    engine::Button& resetLevel = b.RoundButton(column, "reset-level", UiIcon::Restart, ORANGE, {0.5f, 0.5f}, {}, 124.0f);
-    engine::Button& resetView = b.RoundButton(column, "reset-view", UiIcon::ResetView, BLUE, {0.5f, 0.5f}, {}, 124.0f);
-    engine::Button& skip = b.RoundButton(column, "skip-level", UiIcon::Next, PURPLE, {0.5f, 0.5f}, {}, 124.0f);
-    // The column runs downwards: the spacer lines the buttons up along x, a quarter turn of
-    // the row object is avoided by swapping x into y here.
-    {
-        auto& spacer = column.AddComponent<HorizontalSpacer>();
-        spacer.spacing = 156.0f;
-        spacer.centerAlign = true;
-        spacer.UpdateSpacing();
-        for (engine::Button* btn : {&resetLevel, &resetView, &skip}) {
-            auto* rect = btn->gameObject().GetComponent<engine::UiRect>();
-            rect->anchoredPosition = vec2(0.0f, rect->anchoredPosition.x);
-        }
-    }
+    // The right-hand strip of round buttons, from the top down, below the tutorial's message.
+    GameObject& column = b.Box(hudObject, "SideButtons", {1.0f, 0.0f}, {150.0f, 480.0f}, {-92.0f, 640.0f});
+    engine::Button& resetLevel = b.RoundButton(column, "reset-level", UiIcon::Restart, ORANGE, {0.5f, 0.5f}, {0.0f, -156.0f}, 124.0f);
+    engine::Button& resetView = b.RoundButton(column, "reset-view", UiIcon::ResetView, BLUE, {0.5f, 0.5f}, {0.0f, 0.0f}, 124.0f);
+    engine::Button& skip = b.RoundButton(column, "skip-level", UiIcon::Next, PURPLE, {0.5f, 0.5f}, {0.0f, 156.0f}, 124.0f);
 
     // The zoom slider down the left edge: turned a quarter counter-clockwise, so its far end
     // (0) is at the bottom and its near end (1) at the top.
-    GameObject& zoomStrip = b.Box(hudObject, "ZoomStrip", {0.0f, 0.0f}, {110.0f, 720.0f}, {82.0f, 640.0f});
+    GameObject& zoomStrip = b.Box(hudObject, "ZoomStrip", {0.0f, 0.0f}, {110.0f, 680.0f}, {82.0f, 810.0f});
     b.Shape(zoomStrip, BAR, engine::UiShape::RoundedRect, 55.0f, true);
     // "+" at the near end, "-" at the far end, drawn as bars.
     b.Shape(b.Box(zoomStrip, "PlusH", {0.5f, 0.0f}, {44.0f, 11.0f}, {0.0f, 54.0f}), WHITE, engine::UiShape::RoundedRect, 5.0f);
@@ -386,20 +378,19 @@ LoadingScreen& BuildLoading(HudBuilder& b, GameObject& canvas)
 void BuildHud(SceneContext& ctx)
 {
     HudBuilder b(ctx);
-    GameObject* canvas = nullptr;
-    BuildCanvas(b, canvas);
-
+    GameObject& display = BuildCanvas(b, "HUDCanvas", DISPLAY_SORT_ORDER);
     engine::Button* settingsButton = nullptr;
-    GamehudScreen& hud = BuildDisplay(b, *canvas, settingsButton);
-    BuildSettings(b, *canvas, *settingsButton);
+    GamehudScreen& hud = BuildDisplay(b, display, settingsButton);
 
+    GameObject& panels = BuildCanvas(b, "PanelCanvas", PANEL_SORT_ORDER);
+    BuildSettings(b, panels, *settingsButton);
     engine::Button* nextLevel = nullptr;
     engine::Button* retry = nullptr;
-    auto& won = BuildResultPanel<LevelCompletedScreen>(b, *canvas, "GameWon", "Level Complete!", "Every brick is packed",
+    auto& won = BuildResultPanel<LevelCompletedScreen>(b, panels, "GameWon", "Level Complete!", "Every brick is packed",
         UiIcon::Star, GOLD, "next-level", "Next Level", UiIcon::Next, GREEN, nextLevel);
-    auto& lost = BuildResultPanel<GameOverScreen>(b, *canvas, "GameOver", "Out of Space", "No free hold positions left",
+    auto& lost = BuildResultPanel<GameOverScreen>(b, panels, "GameOver", "Out of Space", "No free hold positions left",
         UiIcon::Cross, RED, "retry", "Try Again", UiIcon::Restart, ORANGE, retry);
-    LoadingScreen& loading = BuildLoading(b, *canvas);
+    LoadingScreen& loading = BuildLoading(b, panels);
 
     ctx.scene.CreateObject("ColorSymbolPainter").AddComponent<ColorSymbolPainter>();
 

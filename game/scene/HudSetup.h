@@ -1,13 +1,16 @@
 #pragma once
-// The user-interface part of the game scene: one screen canvas (reference 1080 x 1920,
-// portrait) holding the in-game display, the settings panel, the level-won, game-over and
-// loading panels, and the UIManager's configuration (its panel list and result buttons).
+// The user-interface part of the game scene: two screen canvases (reference 1080 x 1920,
+// portrait), one for the in-game display and one above the tutorial's guides for the settings,
+// level-won, game-over and loading panels, and the UIManager's configuration (its panel list
+// and result buttons).
 // Call it last in the scene function, once ctx.uiManager exists.
 //
 // Layout, top to bottom: a bar over the top ~11 % of the screen (gear, level line with the
-// difficulty pill, shipped-bricks counter); a narrow strip down the right edge below it with
-// the reset-level, reset-view and skip-level buttons; a vertical zoom slider down the left
-// edge. The middle of the screen stays clear for the figure, the hold row and the boxes.
+// difficulty pill, shipped-bricks counter); then, below the band the tutorial's message uses
+// (canvas y 235 to 425), a narrow strip down the right edge with the reset-level, reset-view
+// and skip-level buttons and a vertical zoom slider down the left edge. The middle of the
+// screen stays clear for the figure, the hold row and the boxes; the settings panel is a sheet
+// over the boxes, the result panels are cards in the middle.
 //
 // Button and slider object names (what scripts click): settings, reset-level, reset-view,
 // skip-level, zoom; sound, haptics, symbols, settings-close on the settings panel; next-level
