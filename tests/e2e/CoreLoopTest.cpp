@@ -158,3 +158,34 @@ TEST(CoreLoop, BufferedBricksLeaveOneTenthOfASecondApartWhenTheirBoxArrives)
 }
 
 } // namespace
+
+namespace {
+// twin-boxes.json on two waiting positions: both Color_1 boxes hold one 2 x 3 brick each when
+// Color_1 is finished, so both ship in the same frame and both slots get a Color_2 box in the
+// same frame. The first arrival queues both buffered singles; the second, arriving while the
+// first pass still waits its 0.1 s, must not queue the one still waiting again.
+TEST(CoreLoop, TwoBoxesArrivingTogetherMoveEachBufferedBrickOnce)
+{
+    PlayOutcome play = RunPlay({ .level = "twin-boxes.json",
+        .tuning = "two-slots.json",
+        .script = "tap brick 2\nwait 0.4\ntap brick 3\nwait 0.4\ntap brick 0\nwait 0.4\ntap brick 1\nwait 4\n" });
+    ExpectCleanPlay(play);
+    const TraceLog& t = play.trace;
+
+    const std::vector<Json> shipped = t.All("box_shipped", { { "color", "Color_1" } });
+    ASSERT_EQ(shipped.size(), 2u) << t.Story();
+    EXPECT_EQ(shipped[0]["f"], shipped[1]["f"]);
+    const std::vector<Json> spawned = t.All("box_spawned", { { "color", "Color_2" } });
+    ASSERT_EQ(spawned.size(), 2u) << t.Story();
+    EXPECT_EQ(spawned[0]["f"], spawned[1]["f"]);
+
+    const std::vector<Json> transfers = t.All("buffer_transfer");
+    ASSERT_EQ(transfers.size(), 2u) << t.Story();
+    EXPECT_EQ(transfers[0]["brick"], 2);
+    EXPECT_EQ(transfers[0]["cell"], Json({ 0, 0 }));
+    EXPECT_EQ(transfers[1]["brick"], 3);
+    EXPECT_EQ(transfers[1]["cell"], Json({ 1, 0 }));
+    EXPECT_EQ(transfers[1]["f"].get<int>() - transfers[0]["f"].get<int>(), TRANSFER_FRAMES);
+    EXPECT_EQ(t.Count("brick_landed", { { "brick", 3 } }), 1);
+}
+} // namespace
