@@ -22,7 +22,7 @@ struct Placement {
     bool rotated;
 };
 
-class DirectPlacement : public ::testing::TestWithParam<Placement> {};
+class DirectPlacement : public ::testing::TestWithParam<Placement> { };
 
 // Two 1 x 2 bars of the box's colour, tapped one after the other: each flies straight into
 // the one open box at the first cell of the row-by-row scan; a 2 x 4 box tries the bar turned
@@ -56,7 +56,9 @@ TEST_P(DirectPlacement, TappedBarGoesStraightIntoItsBoxAtTheFirstFreeCell)
 INSTANTIATE_TEST_SUITE_P(CoreLoop, DirectPlacement,
     ::testing::Values(Placement { "turn-2x4.json", { 0, 0 }, { 0, 1 }, true },
         Placement { "turn-3x3.json", { 0, 0 }, { 1, 0 }, false }),
-    [](const auto& info) { return info.index == 0 ? std::string("TallBoxTurnsFirst") : std::string("SquareBoxUnturned"); });
+    [](const auto& info) {
+        return info.index == 0 ? std::string("TallBoxTurnsFirst") : std::string("SquareBoxUnturned");
+    });
 
 // overflow.json on one waiting position: three 2 x 2 bricks of Color_1 for a 2 x 4 box, then
 // one of Color_2.

@@ -47,7 +47,8 @@ TEST(Launch, SecondLaunchWithTheSameDataStartsTheNextLevelAfterAWin)
     const fs::path content = TwoLevelContent();
     const fs::path data = FreshDir("data");
 
-    PlayOutcome first = RunPlay({ .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 0.5\n", .dataDir = data, .contentDir = content });
+    PlayOutcome first = RunPlay(
+        { .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 0.5\n", .dataDir = data, .contentDir = content });
     ASSERT_EQ(first.exitStatus, 0) << first.trace.Story();
     EXPECT_TRUE(first.trace.Has("level_loaded", { { "level", 0 }, { "number", 1 }, { "name", "Two Bars Tall Box" } }))
         << first.trace.Story();

@@ -11,7 +11,8 @@ using Json = nlohmann::json;
 
 TEST(Results, WinComesWithTheLastRemovalAndItsPanelTwoSecondsLater)
 {
-    PlayOutcome play = RunPlay({ .level = "turn-2x4.json", .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 2.5\n" });
+    PlayOutcome play
+        = RunPlay({ .level = "turn-2x4.json", .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 2.5\n" });
     ASSERT_EQ(play.exitStatus, 0);
     const TraceLog& t = play.trace;
 
@@ -97,7 +98,7 @@ struct RefusedTap {
     int refusedBrick;
 };
 
-class RefusedTaps : public ::testing::TestWithParam<RefusedTap> {};
+class RefusedTaps : public ::testing::TestWithParam<RefusedTap> { };
 
 // A refused tap leaves a tap_dropped and nothing else: no removal, no knock, no refusal sound.
 TEST_P(RefusedTaps, TapIsDroppedWithoutAnyFeedback)
@@ -126,11 +127,37 @@ INSTANTIATE_TEST_SUITE_P(Results, RefusedTaps,
             "tap brick 2\nwait 0.4\ntap brick 3\nwait 3.5\ntap brick 5\nwait 0.5\n", 5 }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// blocked.json: brick 1 rests on brick 0. A tap on brick 0 knocks and refuses it and leaves
+// the next tap free at once; once brick 1 has gone, brick 0 may be taken.
+TEST(Results, BlockedBrickKnocksAndTheNextTapIsTakenAtOnce)
+{
+    PlayOutcome play
+        = RunPlay({ .level = "blocked.json", .script = "tap brick 0\ntap brick 1\nwait 0.5\ntap brick 0\nwait 0.5\n" });
+    ASSERT_EQ(play.exitStatus, 0);
+    const TraceLog& t = play.trace;
+
+    std::optional<Json> refused = t.First("brick_tapped", { { "brick", 0 } });
+    ASSERT_TRUE(refused) << t.Story();
+    EXPECT_EQ((*refused)["removable"], false);
+    const int knock = (*refused)["f"].get<int>();
+    EXPECT_TRUE(t.Has("haptic", { { "preset", "RigidImpact" }, { "f", knock } }));
+    EXPECT_TRUE(t.Has("sound", { { "type", "CantRemoveBlock" }, { "f", knock } }));
+    EXPECT_FALSE(t.Has("brick_removed", { { "brick", 0 }, { "f", knock } }));
+
+    // The script's next tap lands two frames later and is taken.
+    EXPECT_FALSE(t.Has("tap_dropped")) << t.Story();
+    EXPECT_TRUE(t.Has("brick_tapped", { { "brick", 1 }, { "removable", true }, { "f", knock + 2 } })) << t.Story();
+    EXPECT_LT(t.Frame("brick_freed", { { "brick", 0 } }), t.Frame("brick_to_box", { { "brick", 1 } }));
+    EXPECT_TRUE(t.Has("brick_tapped", { { "brick", 0 }, { "removable", true } }));
+    EXPECT_TRUE(t.Has("brick_to_box", { { "brick", 0 } }));
+}
+
 TEST(Results, TapAfterALiftIsTakenAgain)
 {
     // The refused brick of the lift case is accepted once the lift has ended.
-    PlayOutcome play = RunPlay(
-        { .level = "buffer.json", .tuning = "one-slot.json", .script = "tap brick 2\nframes 4\ntap brick 3\nwait 0.3\ntap brick 3\nwait 1\n" });
+    PlayOutcome play = RunPlay({ .level = "buffer.json",
+        .tuning = "one-slot.json",
+        .script = "tap brick 2\nframes 4\ntap brick 3\nwait 0.3\ntap brick 3\nwait 1\n" });
     ASSERT_EQ(play.exitStatus, 0);
     const TraceLog& t = play.trace;
     EXPECT_LT(t.Frame("tap_dropped", { { "brick", 3 } }), t.Frame("brick_to_buffer", { { "brick", 2 } }));

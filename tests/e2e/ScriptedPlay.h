@@ -11,17 +11,17 @@
 inline constexpr double FIXED_STEP = 1.0 / 60.0;
 
 struct PlaySetup {
-    std::string level {};               // file name in tests/fixtures/levels; empty: the catalogue
-    std::string tuning {};              // file name in tests/fixtures/tuning; empty: none
-    std::string script {};              // script text (app/Script.h)
-    std::filesystem::path dataDir {};   // empty: a fresh folder of its own
-    std::filesystem::path contentDir {};  // empty: the shipped content
+    std::string level {}; // file name in tests/fixtures/levels; empty: the catalogue
+    std::string tuning {}; // file name in tests/fixtures/tuning; empty: none
+    std::string script {}; // script text (app/Script.h)
+    std::filesystem::path dataDir {}; // empty: a fresh folder of its own
+    std::filesystem::path contentDir {}; // empty: the shipped content
 };
 
 struct PlayOutcome {
     TraceLog trace;
-    int exitStatus = -1;  // the session's: 0, or 1 when a script command failed
-    int frames = 0;       // frames run
+    int exitStatus = -1; // the session's: 0, or 1 when a script command failed
+    int frames = 0; // frames run
 };
 
 PlayOutcome RunPlay(const PlaySetup& setup);

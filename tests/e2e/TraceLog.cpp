@@ -46,7 +46,8 @@ int TraceLog::Frame(std::string_view ev, const Json& fields) const
     return e ? e->at("f").get<int>() : -1;
 }
 
-int TraceLog::FramesBetween(std::string_view from, const Json& fromFields, std::string_view to, const Json& toFields) const
+int TraceLog::FramesBetween(
+    std::string_view from, const Json& fromFields, std::string_view to, const Json& toFields) const
 {
     const int a = Frame(from, fromFields);
     const int b = Frame(to, toFields);

@@ -15,7 +15,9 @@ public:
     using Json = nlohmann::json;
 
     TraceLog() = default;
-    explicit TraceLog(std::vector<Json> events) : m_Events(std::move(events)) {}
+    explicit TraceLog(std::vector<Json> events)
+        : m_Events(std::move(events))
+    { }
 
     std::vector<Json> All(std::string_view ev, const Json& fields = Json::object()) const;
     std::optional<Json> First(std::string_view ev, const Json& fields = Json::object()) const;
