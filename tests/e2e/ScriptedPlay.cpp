@@ -76,5 +76,7 @@ PlayOutcome RunPlay(const PlaySetup& setup)
     engine::Trace::SetCapture(false);
     engine::Trace::ClearCaptured();
     engine::Log::SetPrinting(true);
+    std::error_code ec;
+    fs::remove_all(work, ec);
     return result;
 }
