@@ -58,6 +58,8 @@ TEST(Launch, SecondLaunchWithTheSameDataStartsTheNextLevelAfterAWin)
     ASSERT_EQ(second.exitStatus, 0);
     EXPECT_TRUE(second.trace.Has("level_loaded", { { "level", 1 }, { "number", 2 }, { "name", "Waiting Row" } }))
         << second.trace.Story();
+    fs::remove_all(content);
+    fs::remove_all(data);
 }
 
 TEST(Launch, CommandLineExitStatuses)
@@ -79,4 +81,5 @@ TEST(Launch, CommandLineExitStatuses)
     }
     const TraceLog t(std::move(events));
     EXPECT_EQ(t.FramesBetween("game_won", {}, "panel", { { "panel", "GameWon" } }), WIN_PANEL_FRAMES) << t.Story();
+    fs::remove_all(dir);
 }
