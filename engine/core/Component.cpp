@@ -38,7 +38,11 @@ void Component::SetEnabled(bool enabled)
 
 bool Component::IsActiveAndEnabled() const
 {
-    return m_Enabled && !m_Destroyed && m_EnableCalled && m_Owner && m_Owner->ActiveInHierarchy();
+    // OnEnable has run and no OnDisable since: every change of the object's effective active
+    // state (SetActive anywhere above it, re-parenting) passes through the activation walk,
+    // which keeps this flag true only while the object is active in the hierarchy. So there is
+    // no need to walk the parents on this path, which runs for every component every frame.
+    return m_Enabled && !m_Destroyed && m_EnableCalled;
 }
 
 RoutineId Component::StartRoutine(Routine routine)
