@@ -84,9 +84,9 @@ void main() {
         float wrap = max((dot(n, l) + 0.25) / 1.25, 0.0);
         vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
         vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), 56.0) * 0.45 * step(0.0, dot(n, l));
+        float highlight = pow(max(dot(n, h), 0.0), 56.0) * 0.45 * step(0.0, dot(n, l));
         float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.18;
-        color = base * (ambient + uLightColor * wrap) + uLightColor * spec + uSky * rim;
+        color = base * (ambient + uLightColor * wrap) + uLightColor * highlight + uSky * rim;
         // Tone down the brightest highlights softly instead of clipping them.
         color = color / (1.0 + max(max(color.r, color.g), color.b) * 0.12);
         color *= 1.12;

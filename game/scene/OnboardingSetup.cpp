@@ -125,17 +125,17 @@ OnboardingHandPointer& BuildHandPointer(SceneContext& ctx, GameObject& canvas)
 }
 
 // content/tutorial.json, read once per run and content folder.
-const std::optional<TutorialLevelSpec>& TutorialSpec(const std::string& contentDir)
+const std::optional<TutorialLevelInfo>& TutorialInfo(const std::string& contentDir)
 {
-    static std::map<std::string, std::optional<TutorialLevelSpec>> cache;
+    static std::map<std::string, std::optional<TutorialLevelInfo>> cache;
     auto it = cache.find(contentDir);
     if (it == cache.end()) {
         std::string error;
-        std::optional<TutorialLevelSpec> spec = LoadTutorialLevelSpec(contentDir + "/tutorial.json", error);
+        std::optional<TutorialLevelInfo> info = LoadTutorialLevelInfo(contentDir + "/tutorial.json", error);
         if (!error.empty()) {
             engine::Log::Error("tutorial: " + error + "; no level carries the tutorial");
         }
-        it = cache.emplace(contentDir, std::move(spec)).first;
+        it = cache.emplace(contentDir, std::move(info)).first;
     }
     return it->second;
 }
@@ -169,9 +169,9 @@ void BuildOnboarding(SceneContext& ctx)
     tutorial.m_OnScreenClicked = &ctx.assets.screenTapped;
     script.SetActive(false);
 
-    if (const std::optional<TutorialLevelSpec>& spec = TutorialSpec(ctx.setup.contentDir)) {
+    if (const std::optional<TutorialLevelInfo>& info = TutorialInfo(ctx.setup.contentDir)) {
         auto& link = ctx.scene.CreateObject("TutorialLevelLink").AddComponent<TutorialLevelLink>();
-        link.m_Spec = *spec;
+        link.m_Info = *info;
         link.m_Tutorial = &tutorial;
     }
 }

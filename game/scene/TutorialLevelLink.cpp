@@ -13,7 +13,7 @@
 #include "game/levels/LevelObject.h"
 #include "game/onboarding/ZezodOdudovuOnboarding.h"
 
-std::optional<TutorialLevelSpec> LoadTutorialLevelSpec(const std::filesystem::path& file, std::string& error)
+std::optional<TutorialLevelInfo> LoadTutorialLevelInfo(const std::filesystem::path& file, std::string& error)
 {
     error.clear();
     std::ifstream in(file);
@@ -41,7 +41,7 @@ std::optional<TutorialLevelSpec> LoadTutorialLevelSpec(const std::filesystem::pa
             error = where + ": 'firstBrick' must be a brick id";
             return std::nullopt;
         }
-        return TutorialLevelSpec { j["level"].get<std::string>(), j["firstBrick"].get<int>() };
+        return TutorialLevelInfo { j["level"].get<std::string>(), j["firstBrick"].get<int>() };
     } catch (const nlohmann::json::exception& e) {
         error = where + ": " + e.what();
         return std::nullopt;
@@ -62,7 +62,7 @@ void TutorialLevelLink::HandleLevelLoaded(const LevelData& data)
 {
     LevelObject* level = data.LevelObject.Get();
     ZezodOdudovuOnboarding* tutorial = m_Tutorial.Get();
-    if (!level || !tutorial || level->LevelName() != m_Spec.level) {
+    if (!level || !tutorial || level->LevelName() != m_Info.level) {
         return;
     }
     engine::GameObject* pieces = level->PiecesParent.Get();
@@ -74,7 +74,7 @@ void TutorialLevelLink::HandleLevelLoaded(const LevelData& data)
     LegoBlock* first = nullptr;
     for (const auto& ref : level->Blocks) {
         LegoBlock* brick = ref.Get();
-        if (brick && brick->BlockID() == m_Spec.firstBrick) {
+        if (brick && brick->BlockID() == m_Info.firstBrick) {
             first = brick;
         }
     }
@@ -87,7 +87,7 @@ void TutorialLevelLink::HandleLevelLoaded(const LevelData& data)
             }
         }
         engine::Log::Warning("TutorialLevelLink: level '" + level->LevelName() + "' has no brick "
-            + std::to_string(m_Spec.firstBrick) + "; the first step points at brick "
+            + std::to_string(m_Info.firstBrick) + "; the first step points at brick "
             + (first ? std::to_string(first->BlockID()) : std::string("(none)")));
     }
 

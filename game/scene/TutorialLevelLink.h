@@ -22,19 +22,19 @@
 class ZezodOdudovuOnboarding;
 struct LevelData;
 
-struct TutorialLevelSpec {
+struct TutorialLevelInfo {
     std::string level; // the level's name
     int firstBrick = -1; // id of the brick the first step points at
 };
 
-// The spec in that file, or nothing with the reason in error (a missing file is not an error:
+// The info in that file, or nothing with the reason in error (a missing file is not an error:
 // error stays empty).
-std::optional<TutorialLevelSpec> LoadTutorialLevelSpec(const std::filesystem::path& file, std::string& error);
+std::optional<TutorialLevelInfo> LoadTutorialLevelInfo(const std::filesystem::path& file, std::string& error);
 
 class TutorialLevelLink : public engine::Component {
 public:
     // Configuration (set by the scene).
-    TutorialLevelSpec m_Spec;
+    TutorialLevelInfo m_Info;
     engine::Ref<ZezodOdudovuOnboarding> m_Tutorial;
 
 protected:

@@ -24,7 +24,7 @@ using engine::AudioSource;
 
 constexpr double FRAME = 1.0 / 60.0;
 
-struct WavSpec {
+struct WavFormat {
     int channels = 1;
     int frequency = 44100;
     int bits = 16;
@@ -45,7 +45,7 @@ void PutU16(std::string& s, std::uint16_t v)
     s.push_back(static_cast<char>(v >> 8));
 }
 
-std::string MakeWav(const WavSpec& w)
+std::string MakeWav(const WavFormat& w)
 {
     const std::uint32_t dataBytes = w.frames * static_cast<std::uint32_t>(w.channels) * (w.bits / 8);
     std::string body = "WAVE";
@@ -108,7 +108,7 @@ protected:
 TEST_F(AudioTest, LoadsGoodWavFiles)
 {
     struct Case {
-        WavSpec spec;
+        WavFormat format;
         float length;
     };
     const std::vector<Case> cases = {
@@ -117,13 +117,13 @@ TEST_F(AudioTest, LoadsGoodWavFiles)
         { { 1, 22050, 16, 1, 2205, true }, 0.1f },
     };
     for (const Case& c : cases) {
-        const fs::path p = Write("clip.wav", MakeWav(c.spec));
+        const fs::path p = Write("clip.wav", MakeWav(c.format));
         auto clip = AudioClip::Load(p);
-        ASSERT_TRUE(clip) << c.spec.channels << " ch " << c.spec.frequency;
+        ASSERT_TRUE(clip) << c.format.channels << " ch " << c.format.frequency;
         EXPECT_EQ(clip->Name(), "clip");
-        EXPECT_EQ(clip->Channels(), c.spec.channels);
-        EXPECT_EQ(clip->Frequency(), c.spec.frequency);
-        EXPECT_EQ(clip->SampleFrames(), c.spec.frames);
+        EXPECT_EQ(clip->Channels(), c.format.channels);
+        EXPECT_EQ(clip->Frequency(), c.format.frequency);
+        EXPECT_EQ(clip->SampleFrames(), c.format.frames);
         EXPECT_NEAR(clip->Length(), c.length, 1e-6);
         EXPECT_EQ(clip->Samples()[1], -99); // little-endian, signed
     }

@@ -10,17 +10,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(TutorialLevelSpec, ReadsTheShippedFileAndNamesWhatIsWrongInABadOne)
+TEST(TutorialLevelInfo, ReadsTheShippedFileAndNamesWhatIsWrongInABadOne)
 {
     std::string error;
-    const auto shipped = LoadTutorialLevelSpec(fs::path(ZEZOD_SOURCE_DIR) / "content" / "tutorial.json", error);
+    const auto shipped = LoadTutorialLevelInfo(fs::path(ZEZOD_SOURCE_DIR) / "content" / "tutorial.json", error);
     ASSERT_TRUE(shipped) << error;
     EXPECT_EQ(shipped->level, "First Steps");
     EXPECT_EQ(shipped->firstBrick, 24);
 
-    const fs::path dir = fs::path(ZEZOD_BINARY_DIR) / "test-onboarding" / "spec";
+    const fs::path dir = fs::path(ZEZOD_BINARY_DIR) / "test-onboarding" / "info";
     fs::create_directories(dir);
-    EXPECT_FALSE(LoadTutorialLevelSpec(dir / "missing.json", error));
+    EXPECT_FALSE(LoadTutorialLevelInfo(dir / "missing.json", error));
     EXPECT_TRUE(error.empty()) << "no file: no level carries the tutorial, and that is fine";
 
     const struct {
@@ -37,7 +37,7 @@ TEST(TutorialLevelSpec, ReadsTheShippedFileAndNamesWhatIsWrongInABadOne)
     for (const auto& c : bad) {
         SCOPED_TRACE(c.text);
         std::ofstream(dir / "tutorial.json") << c.text;
-        EXPECT_FALSE(LoadTutorialLevelSpec(dir / "tutorial.json", error));
+        EXPECT_FALSE(LoadTutorialLevelInfo(dir / "tutorial.json", error));
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
 }
