@@ -2,12 +2,14 @@
 //
 //   zezod-levelgen SOURCE.txt --out LEVEL.json   write the level, then load it back to check it
 //   zezod-levelgen SOURCE.txt --check            only print the report
+//   zezod-levelgen SOURCE.txt --vox-out F.vox    also write the figure as a MagicaVoxel model
 //
 // The source format is described in tools/common/levelgen/VoxelFigure.h and
 // tools/levelgen/README.md. The report lists the brick count, the footprints per colour and
 // the estimated boxes per colour for the level's box type. Exit code 0 on success, 1 when the
 // source or the written level is refused.
 
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -17,6 +19,7 @@
 #include "game/levels/BoxEstimate.h"
 #include "game/levels/LevelFile.h"
 #include "tools/common/levelgen/BrickPacker.h"
+#include "tools/common/levelgen/VoxFile.h"
 #include "tools/common/levelgen/VoxelFigure.h"
 
 namespace {
@@ -53,10 +56,12 @@ int main(int argc, char** argv)
     bool check = false;
     app.add_option("source", source, "the figure source (.txt)")->required();
     app.add_option("--out", out, "the level file to write (.json)");
-    app.add_flag("--check", check, "only print the report, write nothing");
+    std::string voxOut;
+    app.add_flag("--check", check, "only print the report, write no level");
+    app.add_option("--vox-out", voxOut, "also write the figure as a MagicaVoxel .vox model");
     CLI11_PARSE(app, argc, argv);
-    if (out.empty() && !check) {
-        std::cerr << "zezod-levelgen: give --out FILE or --check\n";
+    if (out.empty() && !check && voxOut.empty()) {
+        std::cerr << "zezod-levelgen: give --out FILE, --check or --vox-out FILE\n";
         return 2;
     }
 
@@ -64,6 +69,17 @@ int main(int argc, char** argv)
     if (!figure) {
         std::cerr << figure.error << "\n";
         return 1;
+    }
+    if (!voxOut.empty()) {
+        std::ofstream vox(voxOut, std::ios::binary);
+        vox << WriteVox(ToVoxModel(*figure.figure));
+        if (!vox) {
+            std::cerr << voxOut << ": cannot be written\n";
+            return 1;
+        }
+        std::cout << "wrote " << voxOut << "\n";
+        if (out.empty() && !check)
+            return 0;
     }
     LevelFileData level = PackFigure(*figure.figure);
     PrintReport(level);

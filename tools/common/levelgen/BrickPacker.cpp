@@ -40,8 +40,10 @@ public:
         , m_Layer(layer)
         , m_Below(below)
         , m_BelowCover(belowCover)
-        , m_Shapes(Shapes(figure.footprints))
-    { }
+    {
+        for (ColorType color : BRICK_COLORS)
+            m_Shapes[color] = Shapes(figure.FootprintsOf(color));
+    }
 
     std::vector<Placement> Pack(CoverGrid& cover)
     {
@@ -69,7 +71,7 @@ private:
         const ColorType color = m_Figure.At(m_Layer, x, z);
         Placement best { x, z, 1, 1 };
         int bestScore = -1000;
-        for (const auto& [width, depth] : m_Shapes) {
+        for (const auto& [width, depth] : m_Shapes.at(color)) {
             Placement candidate { x, z, width, depth };
             if (!Fits(candidate, color, cover))
                 continue;
@@ -121,7 +123,7 @@ private:
     int m_Layer;
     const std::vector<Placement>& m_Below;
     const CoverGrid& m_BelowCover;
-    std::vector<std::pair<int, int>> m_Shapes;
+    std::map<ColorType, std::vector<std::pair<int, int>>> m_Shapes;
 };
 
 } // namespace

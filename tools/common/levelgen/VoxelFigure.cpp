@@ -1,10 +1,16 @@
 #include "tools/common/levelgen/VoxelFigure.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+
+#include "game/levels/LevelFile.h"
+#include "tools/common/levelgen/VoxFile.h"
 
 namespace {
 
@@ -57,6 +63,9 @@ public:
             Statement(line);
         }
         m_Line = 0;
+        FinishLayers();
+        if (!m_VoxPath.empty())
+            ImportVox();
         if (m_Figure.name.empty())
             Fail("missing name line");
         if (!m_HasBoxType)
@@ -85,6 +94,8 @@ private:
     {
         if (line == "layer") {
             m_Figure.layers.emplace_back();
+            m_Layers.push_back({ m_Symmetry, {} });
+            m_OpenLayer = true;
             return;
         }
         const auto colon = line.find(':');
@@ -94,6 +105,8 @@ private:
         }
         if (m_Figure.layers.empty())
             Fail("grid row before the first layer line: \"" + std::string(line) + "\"");
+        if (!m_OpenLayer)
+            Fail("grid row after repeat: or copy: (start a new layer first): \"" + std::string(line) + "\"");
         Row(line);
     }
 
@@ -125,8 +138,68 @@ private:
                 rgba[i] = Channel(words[static_cast<std::size_t>(i) + 1]);
             m_Figure.paletteOverrides.emplace_back(Color(words[0]), rgba);
         } else if (key == "footprints") {
-            for (std::string_view word : words)
-                m_Figure.footprints.push_back(Footprint(word));
+            if (!words.empty() && words[0].starts_with("Color_")) {
+                std::vector<BlockDimensionType> own;
+                for (std::size_t i = 1; i < words.size(); ++i)
+                    own.push_back(Footprint(words[i]));
+                if (own.empty())
+                    Fail("a colour's footprints line is: footprints: Color_n 2x2 1x2 ...");
+                m_Figure.colorFootprints.emplace_back(Color(words[0]), std::move(own));
+            } else {
+                for (std::string_view word : words)
+                    m_Figure.footprints.push_back(Footprint(word));
+            }
+        } else if (key == "symmetry") {
+            Symmetry symmetry;
+            for (std::string_view word : words) {
+                if (word == "x")
+                    symmetry.x = Mirror::Even;
+                else if (word == "x-odd")
+                    symmetry.x = Mirror::Odd;
+                else if (word == "z")
+                    symmetry.z = Mirror::Even;
+                else if (word == "z-odd")
+                    symmetry.z = Mirror::Odd;
+                else if (word != "none")
+                    Fail("unknown symmetry \"" + std::string(word) + "\" (x, x-odd, z, z-odd, none)");
+            }
+            m_Symmetry = symmetry;
+        } else if (key == "repeat") {
+            m_OpenLayer = false;
+            if (m_Figure.layers.empty())
+                Fail("repeat: needs a layer above which to repeat");
+            const int count = Number(value, 1, 100);
+            for (int i = 0; i < count; ++i) {
+                m_Figure.layers.push_back(m_Figure.layers.back());
+                m_Layers.push_back(m_Layers.back());
+            }
+        } else if (key == "copy") {
+            m_OpenLayer = false;
+            if (words.empty())
+                Fail("a copy line is: copy: <layer number> [mirror-x] [mirror-z]");
+            Copy copy;
+            copy.from = Number(words[0], 0, static_cast<int>(m_Figure.layers.size()) - 1);
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                if (words[i] == "mirror-x")
+                    copy.mirrorX = true;
+                else if (words[i] == "mirror-z")
+                    copy.mirrorZ = true;
+                else
+                    Fail("unknown copy option \"" + std::string(words[i]) + "\" (mirror-x, mirror-z)");
+            }
+            m_Figure.layers.emplace_back();
+            m_Layers.push_back({ {}, copy });
+        } else if (key == "vox") {
+            if (value.empty())
+                Fail("a vox line is: vox: <file.vox>");
+            m_VoxPath = std::filesystem::path(m_SourceName).parent_path() / std::string(value);
+        } else if (key == "voxcolor") {
+            for (std::string_view word : words) {
+                const auto equals = word.find('=');
+                if (equals == std::string_view::npos)
+                    Fail("a voxcolor entry is <palette index>=Color_n, not \"" + std::string(word) + "\"");
+                m_VoxColors[Number(word.substr(0, equals), 1, 255)] = Color(word.substr(equals + 1));
+            }
         } else if (key == "legend") {
             for (std::string_view word : words) {
                 if (word.size() < 3 || word[1] != '=' || word[0] == '.' || word[0] == ':')
@@ -179,15 +252,198 @@ private:
         return *type;
     }
 
+    enum class Mirror { None, Even, Odd };
+    struct Symmetry {
+        Mirror x = Mirror::None;
+        Mirror z = Mirror::None;
+    };
+    using Layer = std::vector<std::vector<ColorType>>;
+
+    static int Width(const Layer& layer)
+    {
+        std::size_t width = 0;
+        for (const auto& row : layer)
+            width = std::max(width, row.size());
+        return static_cast<int>(width);
+    }
+
+    int FigureWidth() const
+    {
+        int width = 0;
+        for (const Layer& layer : m_Figure.layers)
+            width = std::max(width, Width(layer));
+        return width;
+    }
+
+    int FigureDepth() const
+    {
+        std::size_t depth = 0;
+        for (const Layer& layer : m_Figure.layers)
+            depth = std::max(depth, layer.size());
+        return static_cast<int>(depth);
+    }
+
+    // Flips the layer across an extent of `width` cells along x (rows are padded first).
+    static void MirrorX(Layer& layer, int width)
+    {
+        for (auto& row : layer) {
+            row.resize(static_cast<std::size_t>(width), ColorType::NONE);
+            std::reverse(row.begin(), row.end());
+        }
+    }
+
+    static void MirrorZ(Layer& layer, int depth)
+    {
+        layer.resize(static_cast<std::size_t>(depth));
+        std::reverse(layer.begin(), layer.end());
+    }
+
+    // Completes the drawn layers by their symmetry, then fills in the copies. A symmetric
+    // layer is drawn as its left (front) half: rows are aligned on the axis, padded on the
+    // outside to the widest half of any layer with that symmetry, and followed by their mirror
+    // image (x-odd: the last cell is the axis and not repeated); along z the rows follow in
+    // reverse order. Copies are made from the finished layers and flipped across the
+    // figure's whole width or depth.
+    void FinishLayers()
+    {
+        std::size_t halfWidth = 0;
+        std::size_t halfDepth = 0;
+        for (std::size_t i = 0; i < m_Layers.size(); ++i) {
+            if (m_Layers[i].copy)
+                continue;
+            if (m_Layers[i].symmetry.x != Mirror::None)
+                halfWidth = std::max(halfWidth, static_cast<std::size_t>(Width(m_Figure.layers[i])));
+            if (m_Layers[i].symmetry.z != Mirror::None)
+                halfDepth = std::max(halfDepth, m_Figure.layers[i].size());
+        }
+        for (std::size_t i = 0; i < m_Layers.size(); ++i) {
+            const Symmetry symmetry = m_Layers[i].symmetry;
+            Layer& layer = m_Figure.layers[i];
+            if (m_Layers[i].copy)
+                continue;
+            if (symmetry.x != Mirror::None) {
+                for (auto& row : layer) {
+                    row.insert(row.begin(), halfWidth - row.size(), ColorType::NONE);
+                    const std::size_t skip = symmetry.x == Mirror::Odd && !row.empty() ? 1 : 0;
+                    std::vector<ColorType> mirrored(row.rbegin() + static_cast<std::ptrdiff_t>(skip), row.rend());
+                    row.insert(row.end(), mirrored.begin(), mirrored.end());
+                }
+            }
+            if (symmetry.z != Mirror::None) {
+                layer.insert(layer.begin(), halfDepth - layer.size(), std::vector<ColorType> {});
+                const std::size_t skip = symmetry.z == Mirror::Odd && !layer.empty() ? 1 : 0;
+                Layer mirrored(layer.rbegin() + static_cast<std::ptrdiff_t>(skip), layer.rend());
+                layer.insert(layer.end(), mirrored.begin(), mirrored.end());
+            }
+        }
+        const int width = FigureWidth();
+        const int depth = FigureDepth();
+        for (std::size_t i = 0; i < m_Layers.size(); ++i) {
+            if (!m_Layers[i].copy)
+                continue;
+            const Copy& copy = *m_Layers[i].copy;
+            Layer layer = m_Figure.layers[static_cast<std::size_t>(copy.from)];
+            if (copy.mirrorX)
+                MirrorX(layer, width);
+            if (copy.mirrorZ)
+                MirrorZ(layer, depth);
+            m_Figure.layers[i] = std::move(layer);
+        }
+    }
+
+    int Number(std::string_view word, int lowest, int highest) const
+    {
+        int value = 0;
+        auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+        if (ec != std::errc() || end != word.data() + word.size() || value < lowest || value > highest)
+            Fail("expected a whole number in " + std::to_string(lowest) + " ... " + std::to_string(highest) + ", not \""
+                + std::string(word) + "\"");
+        return value;
+    }
+
+    // Voxels of the first model: layer = vox z (up), row = vox y, column = vox x. Palette
+    // indexes map through the voxcolor lines; without them the indexes in use take Color_1,
+    // Color_2, ... in order of first use, with the file's own colours as the palette.
+    void ImportVox()
+    {
+        if (!m_Figure.layers.empty())
+            Fail("a figure is either drawn in layers or imported with vox:, not both");
+        VoxResult vox = LoadVox(m_VoxPath.string());
+        if (!vox)
+            Fail(vox.error);
+        const VoxModel& model = *vox.model;
+        const bool automatic = m_VoxColors.empty();
+        std::vector<VoxModel::Voxel> voxels = model.voxels;
+        std::sort(voxels.begin(), voxels.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.z, a.y, a.x) < std::tie(b.z, b.y, b.x);
+        });
+        int nextColor = 0;
+        for (const VoxModel::Voxel& v : voxels) {
+            if (m_VoxColors.contains(v.colorIndex))
+                continue;
+            if (!automatic)
+                Fail("palette index " + std::to_string(v.colorIndex) + " of " + m_VoxPath.string()
+                    + " has no voxcolor entry");
+            if (nextColor == 6)
+                Fail(m_VoxPath.string() + " uses more than six colours: map them with voxcolor lines");
+            const ColorType color = BRICK_COLORS[nextColor++];
+            m_VoxColors[v.colorIndex] = color;
+            const bool overridden = std::any_of(m_Figure.paletteOverrides.begin(), m_Figure.paletteOverrides.end(),
+                [&](const auto& entry) { return entry.first == color; });
+            if (model.palette && !overridden) {
+                const auto& rgba = (*model.palette)[static_cast<std::size_t>(v.colorIndex) - 1];
+                m_Figure.paletteOverrides.emplace_back(
+                    color, glm::vec4(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f));
+            }
+        }
+        m_Figure.layers.assign(static_cast<std::size_t>(model.sizeZ),
+            Layer(static_cast<std::size_t>(model.sizeY),
+                std::vector<ColorType>(static_cast<std::size_t>(model.sizeX), ColorType::NONE)));
+        for (const VoxModel::Voxel& v : voxels)
+            m_Figure.layers[v.z][v.y][v.x] = m_VoxColors.at(v.colorIndex);
+        auto empty = [](const Layer& layer) {
+            return std::all_of(layer.begin(), layer.end(), [](const auto& row) {
+                return std::all_of(row.begin(), row.end(), [](ColorType c) { return c == ColorType::NONE; });
+            });
+        };
+        while (!m_Figure.layers.empty() && empty(m_Figure.layers.back()))
+            m_Figure.layers.pop_back();
+        while (!m_Figure.layers.empty() && empty(m_Figure.layers.front()))
+            m_Figure.layers.erase(m_Figure.layers.begin());
+    }
+
     std::string m_SourceName;
     int m_Line = 0;
     VoxelFigure m_Figure;
     std::map<char, ColorType> m_Legend;
     bool m_HasBoxType = false;
     bool m_HasDifficulty = false;
+    struct Copy {
+        int from = 0;
+        bool mirrorX = false;
+        bool mirrorZ = false;
+    };
+    struct LayerSource {
+        Symmetry symmetry;
+        std::optional<Copy> copy;
+    };
+    Symmetry m_Symmetry;
+    std::vector<LayerSource> m_Layers; // one per layer of m_Figure.layers
+    bool m_OpenLayer = false;
+    std::filesystem::path m_VoxPath;
+    std::map<int, ColorType> m_VoxColors;
 };
 
 } // namespace
+
+const std::vector<BlockDimensionType>& VoxelFigure::FootprintsOf(ColorType color) const
+{
+    for (const auto& [owner, own] : colorFootprints) {
+        if (owner == color)
+            return own;
+    }
+    return footprints;
+}
 
 ColorType VoxelFigure::At(int layer, int x, int z) const
 {
@@ -219,4 +475,45 @@ VoxelFigureResult LoadVoxelFigure(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return ParseVoxelFigure(text.str(), path);
+}
+
+VoxModel ToVoxModel(const VoxelFigure& figure)
+{
+    VoxModel model;
+    model.models = 1;
+    int width = 1;
+    int depth = 1;
+    for (const auto& layer : figure.layers) {
+        depth = std::max(depth, static_cast<int>(layer.size()));
+        for (const auto& row : layer)
+            width = std::max(width, static_cast<int>(row.size()));
+    }
+    model.sizeX = std::min(width, 256);
+    model.sizeY = std::min(depth, 256);
+    model.sizeZ = std::clamp(static_cast<int>(figure.layers.size()), 1, 256);
+    for (int layer = 0; layer < model.sizeZ; ++layer) {
+        for (int z = 0; z < model.sizeY; ++z) {
+            for (int x = 0; x < model.sizeX; ++x) {
+                const ColorType color = figure.At(layer, x, z);
+                if (color != ColorType::NONE) {
+                    model.voxels.push_back({ static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(z),
+                        static_cast<std::uint8_t>(layer), static_cast<std::uint8_t>(static_cast<int>(color) + 1) });
+                }
+            }
+        }
+    }
+    std::array<std::array<std::uint8_t, 4>, 256> palette {};
+    for (auto& entry : palette)
+        entry = { 128, 128, 128, 255 };
+    for (auto [color, value] : DefaultPalette()) {
+        for (const auto& [overridden, overrideValue] : figure.paletteOverrides) {
+            if (overridden == color)
+                value = overrideValue;
+        }
+        auto& entry = palette[static_cast<std::size_t>(color)];
+        for (int k = 0; k < 4; ++k)
+            entry[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(std::lround(std::clamp(value[k], 0.0f, 1.0f) * 255.0f));
+    }
+    model.palette = palette;
+    return model;
 }
