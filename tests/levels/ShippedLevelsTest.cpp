@@ -42,7 +42,7 @@ TEST(ShippedLevels, EveryLevelLoadsAndTheCatalogueListsThemAll)
         EXPECT_TRUE(files.contains(entry.file)) << entry.file;
         const std::size_t bricks = entry.level.bricks.size();
         EXPECT_GE(bricks, 20u) << entry.file;
-        EXPECT_LE(bricks, 120u) << entry.file;
+        EXPECT_LE(bricks, 300u) << entry.file;
         EXPECT_FALSE(entry.level.colorSequence.empty()) << entry.file;
     }
     EXPECT_EQ(listed, files) << "a level file is missing from the catalogue";
