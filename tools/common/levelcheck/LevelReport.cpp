@@ -66,7 +66,7 @@ nlohmann::json ToJson(const PlayRecord& play)
     nlohmann::json harmful = nlohmann::json::array();
     for (const RefusedSpawn& r : play.harmful) {
         harmful.push_back(
-            { { "t", r.seconds }, { "slot", r.slot }, { "color", r.color }, { "bricksLeft", r.bricksLeft } });
+            { { "t", r.seconds }, { "slot", r.slot }, { "color", r.color }, { "bricksLeft", r.bricksLeft }, { "bricksWithoutRoom", r.bricksWithoutRoom } });
     }
     nlohmann::json json = { { "seed", play.seed }, { "won", play.won }, { "stuck", play.stuck },
         { "taps", play.taps }, { "seconds", play.seconds }, { "largestBufferUse", play.largestBufferUse },
@@ -91,7 +91,8 @@ PlayRecord PlayRecordFromJson(const nlohmann::json& json)
     if (json.contains("harmfulRefusals")) {
         for (const auto& r : json["harmfulRefusals"]) {
             play.harmful.push_back(
-                { r.value("t", 0.0), r.value("slot", -1), r.value("color", ""), r.value("bricksLeft", 0) });
+                { r.value("t", 0.0), r.value("slot", -1), r.value("color", ""), r.value("bricksLeft", 0),
+                    r.value("bricksWithoutRoom", 0) });
         }
     }
     return play;
@@ -129,7 +130,8 @@ std::string RefusalCell(const LevelReport& level)
         if (!p.harmful.empty()) {
             const RefusedSpawn& r = p.harmful.front();
             return std::to_string(level.PlaysWithHarmfulRefusals()) + " plays (" + r.color + ", "
-                + std::to_string(r.bricksLeft) + " bricks left at " + Format("%.1f", r.seconds) + " s)";
+                + std::to_string(r.bricksWithoutRoom) + " of " + std::to_string(r.bricksLeft)
+                + " bricks left without room at " + Format("%.1f", r.seconds) + " s)";
         }
     }
     return "none";
@@ -154,8 +156,8 @@ std::string ToMarkdown(const std::vector<LevelReport>& levels, int holdPositions
           "of more than "
         + std::to_string(LONG_LEVEL_BRICKS) + " bricks.\n\n";
     md += "A level ships only when the built-in player won every play. *Refused spawns* counts plays in which a "
-          "box of a colour was refused (its box limit ran out) while bricks of that colour were still outside the "
-          "boxes.\n\n";
+          "box of a colour was refused (its box limit ran out) while bricks of that colour still needed room that "
+          "its open boxes did not have.\n\n";
     md += "| # | level | file | bricks | box | label | measured | wins | taps | game s | largest buffer use | refused "
           "spawns |\n";
     md += "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
