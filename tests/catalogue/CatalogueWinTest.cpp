@@ -39,8 +39,7 @@ TEST_P(ShippedLevel, IsWonByTheBuiltInPlayer)
                                       << " was refused while its bricks had no room";
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedLevel,
-    ::testing::Range(0, static_cast<int>(Shipped().levels.size())),
+INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedLevel, ::testing::Range(0, static_cast<int>(Shipped().levels.size())),
     [](const ::testing::TestParamInfo<int>& info) {
         std::string name = fs::path(Shipped().levels.at(static_cast<std::size_t>(info.param)).file).stem().string();
         for (char& c : name) {

@@ -126,14 +126,14 @@ TEST(LevelReport, DifficultyRule)
     };
     const Case cases[] = {
         { 0, 6, 40, LevelDifficulty::Easy },
-        { 3, 6, 150, LevelDifficulty::Easy },    // half full, at the brick limit
-        { 3, 6, 151, LevelDifficulty::Medium },  // calm but long
+        { 3, 6, 150, LevelDifficulty::Easy }, // half full, at the brick limit
+        { 3, 6, 151, LevelDifficulty::Medium }, // calm but long
         { 0, 6, 300, LevelDifficulty::Medium },
         { 4, 6, 40, LevelDifficulty::Medium },
-        { 5, 6, 40, LevelDifficulty::Hard },     // all but one
+        { 5, 6, 40, LevelDifficulty::Hard }, // all but one
         { 6, 6, 40, LevelDifficulty::Hard },
         { 5, 6, 300, LevelDifficulty::Hard },
-        { 2, 4, 40, LevelDifficulty::Easy },     // other hold counts scale the thresholds
+        { 2, 4, 40, LevelDifficulty::Easy }, // other hold counts scale the thresholds
         { 3, 4, 40, LevelDifficulty::Hard },
         { 5, 8, 40, LevelDifficulty::Medium },
     };

@@ -142,8 +142,8 @@ VoxModel SmallModel()
     model.models = 1;
     model.voxels = { { 0, 0, 0, 7 }, { 1, 0, 0, 7 }, { 2, 1, 0, 9 }, { 1, 1, 1, 9 } };
     std::array<std::array<std::uint8_t, 4>, 256> palette {};
-    palette[6] = { 255, 0, 0, 255 };   // colour index 7
-    palette[8] = { 0, 0, 255, 255 };   // colour index 9
+    palette[6] = { 255, 0, 0, 255 }; // colour index 7
+    palette[8] = { 0, 0, 255, 255 }; // colour index 9
     model.palette = palette;
     return model;
 }
@@ -186,8 +186,8 @@ TEST(VoxFile, SkipsChunksItDoesNotNeed)
     put(voxels, 1);
     voxels += std::string("\0\0\0\x05", 4);
     put(node, 0), put(node, 0);
-    const std::string children = chunk("PACK", pack) + chunk("nTRN", node) + chunk("SIZE", size)
-        + chunk("XYZI", voxels) + chunk("SIZE", size) + chunk("XYZI", voxels);
+    const std::string children = chunk("PACK", pack) + chunk("nTRN", node) + chunk("SIZE", size) + chunk("XYZI", voxels)
+        + chunk("SIZE", size) + chunk("XYZI", voxels);
     std::string file = "VOX ";
     put(file, 200);
     file += "MAIN";
@@ -239,8 +239,8 @@ TEST(VoxFile, ImportsAFigureWithMappedOrAutomaticColours)
     std::ofstream(dir / "small.vox", std::ios::binary) << WriteVox(SmallModel());
 
     // Mapped: index 7 -> Color_4, index 9 -> Color_2. vox y is the row, z the layer.
-    VoxelFigureResult mapped = ParseVoxelFigure(
-        HEAD + "vox: small.vox\nvoxcolor: 7=Color_4 9=Color_2\n", (dir / "mapped.txt").string());
+    VoxelFigureResult mapped
+        = ParseVoxelFigure(HEAD + "vox: small.vox\nvoxcolor: 7=Color_4 9=Color_2\n", (dir / "mapped.txt").string());
     ASSERT_TRUE(mapped) << mapped.error;
     ASSERT_EQ(mapped.figure->layers.size(), 2u);
     EXPECT_EQ(Show(*mapped.figure, 0), "44.\n..2\n");
@@ -262,8 +262,8 @@ TEST(VoxFile, ImportsAFigureWithMappedOrAutomaticColours)
 
     // The export gives back the figure it was made from.
     std::ofstream(dir / "again.vox", std::ios::binary) << WriteVox(ToVoxModel(*mapped.figure));
-    VoxelFigureResult again = ParseVoxelFigure(
-        HEAD + "vox: again.vox\nvoxcolor: 4=Color_4 2=Color_2\n", (dir / "again.txt").string());
+    VoxelFigureResult again
+        = ParseVoxelFigure(HEAD + "vox: again.vox\nvoxcolor: 4=Color_4 2=Color_2\n", (dir / "again.txt").string());
     ASSERT_TRUE(again) << again.error;
     EXPECT_EQ(again.figure->layers, mapped.figure->layers);
     fs::remove_all(dir);

@@ -4,8 +4,8 @@
 #include "app/GameSession.h"
 #include "game/scene/Tuning.h"
 
-std::vector<PlayRecord> PlayLevel(const Options& base, int index, const LevelFileData& level,
-    const std::vector<std::uint64_t>& seeds)
+std::vector<PlayRecord> PlayLevel(
+    const Options& base, int index, const LevelFileData& level, const std::vector<std::uint64_t>& seeds)
 {
     std::vector<PlayRecord> plays;
     for (std::uint64_t seed : seeds) {

@@ -11,8 +11,8 @@
 #include "tools/common/levelcheck/LevelReport.h"
 
 // base supplies --content and --tuning; level is the file data of catalogue entry `index`.
-std::vector<PlayRecord> PlayLevel(const Options& base, int index, const LevelFileData& level,
-    const std::vector<std::uint64_t>& seeds);
+std::vector<PlayRecord> PlayLevel(
+    const Options& base, int index, const LevelFileData& level, const std::vector<std::uint64_t>& seeds);
 
 // The hold positions of the tuning that base selects (content/tuning.json with --tuning laid
 // over it); 6 when the tuning cannot be read.

@@ -65,11 +65,11 @@ nlohmann::json ToJson(const PlayRecord& play)
 {
     nlohmann::json harmful = nlohmann::json::array();
     for (const RefusedSpawn& r : play.harmful) {
-        harmful.push_back(
-            { { "t", r.seconds }, { "slot", r.slot }, { "color", r.color }, { "bricksLeft", r.bricksLeft }, { "bricksWithoutRoom", r.bricksWithoutRoom } });
+        harmful.push_back({ { "t", r.seconds }, { "slot", r.slot }, { "color", r.color },
+            { "bricksLeft", r.bricksLeft }, { "bricksWithoutRoom", r.bricksWithoutRoom } });
     }
-    nlohmann::json json = { { "seed", play.seed }, { "won", play.won }, { "stuck", play.stuck },
-        { "taps", play.taps }, { "seconds", play.seconds }, { "largestBufferUse", play.largestBufferUse },
+    nlohmann::json json = { { "seed", play.seed }, { "won", play.won }, { "stuck", play.stuck }, { "taps", play.taps },
+        { "seconds", play.seconds }, { "largestBufferUse", play.largestBufferUse },
         { "boxesShipped", play.boxesShipped }, { "refusals", play.refusals }, { "harmfulRefusals", harmful } };
     if (!play.error.empty())
         json["error"] = play.error;
@@ -90,9 +90,8 @@ PlayRecord PlayRecordFromJson(const nlohmann::json& json)
     play.error = json.value("error", "");
     if (json.contains("harmfulRefusals")) {
         for (const auto& r : json["harmfulRefusals"]) {
-            play.harmful.push_back(
-                { r.value("t", 0.0), r.value("slot", -1), r.value("color", ""), r.value("bricksLeft", 0),
-                    r.value("bricksWithoutRoom", 0) });
+            play.harmful.push_back({ r.value("t", 0.0), r.value("slot", -1), r.value("color", ""),
+                r.value("bricksLeft", 0), r.value("bricksWithoutRoom", 0) });
         }
     }
     return play;
@@ -107,9 +106,10 @@ nlohmann::json ToJson(const std::vector<LevelReport>& levels, int holdPositions)
             plays.push_back(ToJson(p));
         list.push_back({ { "index", level.index }, { "file", level.file }, { "name", level.name },
             { "bricks", level.bricks }, { "boxType", ToString(level.boxType) }, { "label", ToString(level.label) },
-            { "measured", ToString(level.Measured(holdPositions)) }, { "labelAgrees", level.LabelAgrees(holdPositions) },
-            { "winRate", level.WinRate() }, { "ships", level.Ships() }, { "meanTaps", level.MeanTaps() },
-            { "meanSeconds", level.MeanSeconds() }, { "largestBufferUse", level.LargestBufferUse() },
+            { "measured", ToString(level.Measured(holdPositions)) },
+            { "labelAgrees", level.LabelAgrees(holdPositions) }, { "winRate", level.WinRate() },
+            { "ships", level.Ships() }, { "meanTaps", level.MeanTaps() }, { "meanSeconds", level.MeanSeconds() },
+            { "largestBufferUse", level.LargestBufferUse() },
             { "playsWithHarmfulRefusals", level.PlaysWithHarmfulRefusals() }, { "plays", plays } });
     }
     return { { "holdPositions", holdPositions }, { "levels", list } };
@@ -143,8 +143,8 @@ std::string ToMarkdown(const std::vector<LevelReport>& levels, int holdPositions
 {
     std::string md;
     md += "# Levels\n\n";
-    md += "Made by `zezod-levelcheck`: every catalogue level played by the built-in player with " + std::to_string(seeds)
-        + (seeds == 1 ? " seed" : " seeds")
+    md += "Made by `zezod-levelcheck`: every catalogue level played by the built-in player with "
+        + std::to_string(seeds) + (seeds == 1 ? " seed" : " seeds")
         + " (a seed varies sounds and animations, not the rules, so the plays of a level agree unless a fault "
           "makes them differ). Do not edit by hand; run `build/zezod-levelcheck` again.\n\n";
     md += "## Difficulty rule\n\n";

@@ -29,9 +29,9 @@ struct PlayRecord {
     double seconds = 0.0;
     int largestBufferUse = 0;
     int boxesShipped = 0;
-    int refusals = 0;                       // every refused spawn
-    std::vector<RefusedSpawn> harmful;      // refused while bricks of the colour remained
-    std::string error;                      // the level could not be played at all
+    int refusals = 0; // every refused spawn
+    std::vector<RefusedSpawn> harmful; // refused while bricks of the colour remained
+    std::string error; // the level could not be played at all
 };
 
 struct LevelReport {

@@ -20,10 +20,10 @@
 #include "game/levels/LevelFile.h"
 
 struct RefusedSpawn {
-    double seconds = 0.0;    // game time of the refusal
+    double seconds = 0.0; // game time of the refusal
     int slot = -1;
-    std::string color;       // "Color_3"
-    int bricksLeft = 0;      // bricks of that colour without cells in a box yet
+    std::string color; // "Color_3"
+    int bricksLeft = 0; // bricks of that colour without cells in a box yet
     int bricksWithoutRoom = 0; // of those, the ones the colour's open boxes cannot take
 };
 
@@ -51,7 +51,7 @@ private:
 
     Vector2Int m_Extent; // columns, rows
     std::map<int, const BrickRecord*> m_Bricks;
-    std::map<int, bool> m_Placed;  // brick id -> given cells in a box
+    std::map<int, bool> m_Placed; // brick id -> given cells in a box
     std::map<int, OpenBox> m_Boxes; // by slot
     std::vector<RefusedSpawn> m_Harmful;
     int m_Refusals = 0;

@@ -374,9 +374,8 @@ private:
         const VoxModel& model = *vox.model;
         const bool automatic = m_VoxColors.empty();
         std::vector<VoxModel::Voxel> voxels = model.voxels;
-        std::sort(voxels.begin(), voxels.end(), [](const auto& a, const auto& b) {
-            return std::tie(a.z, a.y, a.x) < std::tie(b.z, b.y, b.x);
-        });
+        std::sort(voxels.begin(), voxels.end(),
+            [](const auto& a, const auto& b) { return std::tie(a.z, a.y, a.x) < std::tie(b.z, b.y, b.x); });
         int nextColor = 0;
         for (const VoxModel::Voxel& v : voxels) {
             if (m_VoxColors.contains(v.colorIndex))
@@ -512,7 +511,8 @@ VoxModel ToVoxModel(const VoxelFigure& figure)
         }
         auto& entry = palette[static_cast<std::size_t>(color)];
         for (int k = 0; k < 4; ++k)
-            entry[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(std::lround(std::clamp(value[k], 0.0f, 1.0f) * 255.0f));
+            entry[static_cast<std::size_t>(k)]
+                = static_cast<std::uint8_t>(std::lround(std::clamp(value[k], 0.0f, 1.0f) * 255.0f));
     }
     model.palette = palette;
     return model;
