@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <set>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/boxes/BlockSorter.h"
 #include "game/boxes/CompletionArea.h"
@@ -74,14 +77,14 @@ int AutoPlayer::Score(const LegoBlock& brick) const
         }
         score += 1;
         if (area && area->CanPlaceBlockWithDimension(dep->ColorType(), dep->BlockDimension())) {
-            score += 3;
+            score += 10;
         }
     }
     // Buffered bricks of the same colour leave together when their box comes.
     if (sorter) {
         for (ColorType c : sorter->GetColorList()) {
             if (c == brick.ColorType()) {
-                score += 2;
+                score += 3;
             }
         }
     }
@@ -99,19 +102,91 @@ LegoBlock* AutoPlayer::ChooseBrick(bool& straightToBox) const
     LegoBlock* best = nullptr;
     int bestScore = INT_MIN;
     bool bestStraight = false;
+    int ties = 0;
     for (const auto& ref : figure->Blocks()) {
         LegoBlock* b = ref.Get();
         if (!b || b->WasRemoved() || !b->CanBeRemoved()) {
             continue;
         }
         const bool straight = area && area->CanPlaceBlockWithDimension(b->ColorType(), b->BlockDimension());
-        const int score = Score(*b) + (straight ? 1000 : 0);
+        // Into a box, bigger footprints first: boxes fill like the box estimate packs them
+        // (largest first), and a small brick placed early can leave a gap no big one fits.
+        const int score = Score(*b) + (straight ? 1000 + 20 * b->GetSpotCount() : 0);
+        // Equally good bricks are picked at random (one uniform pick over the ties), so each
+        // seed plays like another careful person.
         if (score > bestScore) {
-            best = b;
-            bestScore = score;
-            bestStraight = straight;
+            ties = 1;
+        } else if (score == bestScore) {
+            ++ties;
+            if (engine::Random::Range(0, ties) != 0) {
+                continue;
+            }
+        } else {
+            continue;
         }
+        best = b;
+        bestScore = score;
+        bestStraight = straight;
     }
     straightToBox = bestStraight;
+    if (best && !bestStraight) {
+        if (LegoBlock* dig = DigTowardWaitingBrick()) {
+            return dig;
+        }
+    }
     return best;
+}
+
+namespace {
+// Every brick still on the figure that has to go before this one (its blockers, theirs, ...).
+void CollectBlockers(const LegoBlock& brick, std::set<const LegoBlock*>& out)
+{
+    for (const auto& [id, ref] : brick.ThisConnectedTo()) {
+        const LegoBlock* b = ref.Get();
+        if (b && !b->WasRemoved() && out.insert(b).second) {
+            CollectBlockers(*b, out);
+        }
+    }
+}
+} // namespace
+
+LegoBlock* AutoPlayer::DigTowardWaitingBrick() const
+{
+    // No brick can go straight into a box. The open boxes wait for bricks that are still
+    // blocked: dig toward the one that costs the fewest buffer places to free (each blocker
+    // that no open box can take costs one), taking a removable blocker of it.
+    const GameplayManager* gameplay = m_Gameplay.Get();
+    const BlockFigureInitializer* figure = gameplay->m_FigureInitializer.Get();
+    const CompletionArea* area = gameplay->m_CompletionArea.Get();
+    if (!figure || !area) {
+        return nullptr;
+    }
+    LegoBlock* choice = nullptr;
+    std::size_t bestCost = SIZE_MAX;
+    int bestScore = INT_MIN;
+    for (const auto& ref : figure->Blocks()) {
+        const LegoBlock* target = ref.Get();
+        if (!target || target->WasRemoved() || target->CanBeRemoved() ||
+            !area->CanPlaceBlockWithDimension(target->ColorType(), target->BlockDimension())) {
+            continue;
+        }
+        std::set<const LegoBlock*> blockers;
+        CollectBlockers(*target, blockers);
+        std::size_t cost = 0;
+        for (const LegoBlock* b : blockers) {
+            cost += area->CanPlaceBlockWithDimension(b->ColorType(), b->BlockDimension()) ? 0 : 1;
+        }
+        for (const LegoBlock* b : blockers) {
+            if (!b->CanBeRemoved()) {
+                continue;
+            }
+            const int score = Score(*b);
+            if (cost < bestCost || (cost == bestCost && score > bestScore)) {
+                choice = const_cast<LegoBlock*>(b);
+                bestCost = cost;
+                bestScore = score;
+            }
+        }
+    }
+    return choice;
 }

@@ -41,6 +41,9 @@ protected:
 private:
     LegoBlock* ChooseBrick(bool& straightToBox) const;
     int Score(const LegoBlock& brick) const;
+    // With nothing for the boxes on top: a removable blocker of the waiting brick that is
+    // cheapest to free, or nullptr when the boxes wait for nothing on the figure.
+    LegoBlock* DigTowardWaitingBrick() const;
 
     Result m_Result;
     double m_StartTime = 0.0;

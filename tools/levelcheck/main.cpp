@@ -45,7 +45,7 @@ namespace {
 
 struct CheckOptions {
     std::vector<std::string> levels;
-    int seeds = 5;
+    int seeds = 16;
     std::uint64_t firstSeed = 1;
     int jobs = 1;
     std::string contentDir;

@@ -145,8 +145,9 @@ std::string ToMarkdown(const std::vector<LevelReport>& levels, int holdPositions
     md += "# Levels\n\n";
     md += "Made by `zezod-levelcheck`: every catalogue level played by the built-in player with "
         + std::to_string(seeds) + (seeds == 1 ? " seed" : " seeds")
-        + " (a seed varies sounds and animations, not the rules, so the plays of a level agree unless a fault "
-          "makes them differ). Do not edit by hand; run `build/zezod-levelcheck` again.\n\n";
+        + " (a seed decides which of equally good bricks the player takes, so each seed plays like another "
+          "careful person; it also varies sounds and animations). Do not edit by hand; run "
+          "`build/zezod-levelcheck` again.\n\n";
     md += "## Difficulty rule\n\n";
     md += "From the worst play of a level (the largest number of hold positions in use at once, over all seeds), with "
         + std::to_string(holdPositions) + " hold positions:\n\n";
