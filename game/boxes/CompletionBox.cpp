@@ -158,9 +158,13 @@ void CompletionBox::AddLegoToGridPos(LegoBlock& block, Vector2Int index, bool is
     const glm::vec2 offset = block.GetBlockOffset();
     const glm::vec3 cell = positioner->GetLocalPosRelativeToHolder(index);
     glm::vec3 target { offset.x + cell.x, cell.y + APPROACH_HEIGHT, offset.y + cell.z };
+    // A turned brick flies in unturned and makes its quarter turn about its first stud after
+    // the flight; it then covers Y cells along x and X along z from its cell. With our bricks'
+    // origin at their last stud that needs the origin (X - 1) stud pitches further along z, that
+    // is offset.x (the plain offset.y * (X - 1) put a turned 2x3 one row past its cells).
     const int alongX = block.BlockDimension().x - 1;
     if (isRotated && alongX >= 1) {
-        target.z += offset.y * static_cast<float>(alongX);
+        target.z += offset.x;
     }
 
     engine::Transform& brick = block.transform();

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "BoxesFixture.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "game/figure/GridPositioner.h"
 
 namespace {
 
@@ -174,3 +176,42 @@ TEST(CompletionBoxFlight, InitDropsTheSubscribersOfTheEarlierLife)
 }
 
 } // namespace
+
+// A brick settles on the cells reserved for it, turned or not: the middle of its body lies over
+// the middle of its cell rectangle.
+struct LandingCase {
+    Vector2Int footprint;
+    Vector2Int cell;
+    bool turned;
+    Vector2Int covered; // cells along the grid's two axes
+};
+
+class CompletionBoxLanding : public ::testing::TestWithParam<LandingCase> {};
+
+TEST_P(CompletionBoxLanding, SettlesOverItsReservedCells)
+{
+    const LandingCase& c = GetParam();
+    BoxesScene s({ .waitingPositions = 1 });
+    s.StartLevel(BoxTypes::_3x4, { { ColorType::Color_1, 1 } });
+    CompletionBox* box = s.area->BoxAt(0);
+    ASSERT_NE(box, nullptr);
+    s.Run(0.4);
+    LegoBlock& brick = s.Brick(ColorType::Color_1, c.footprint);
+    box->PlaceObject(c.cell, c.footprint, c.turned);
+    box->AddLegoToGridPos(brick, c.cell, c.turned);
+    s.Run(1.2);
+
+    GridPositioner* grid = box->m_Positioner.Get();
+    ASSERT_NE(grid, nullptr);
+    const glm::vec3 first = grid->GetWorldPosition(c.cell);
+    const glm::vec3 last = grid->GetWorldPosition({ c.cell.x + c.covered.x - 1, c.cell.y + c.covered.y - 1 });
+    const glm::vec3 expected = 0.5f * (first + last);
+    const glm::vec3 body = brick.m_BlockRenderers.front()->WorldBounds().center;
+    EXPECT_NEAR(body.x, expected.x, 0.15f);
+    EXPECT_NEAR(body.z, expected.z, 0.15f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, CompletionBoxLanding,
+    ::testing::Values(LandingCase { { 2, 3 }, { 0, 0 }, false, { 2, 3 } },
+        LandingCase { { 2, 3 }, { 0, 2 }, true, { 3, 2 } }, LandingCase { { 1, 2 }, { 1, 0 }, true, { 2, 1 } },
+        LandingCase { { 2, 2 }, { 1, 2 }, false, { 2, 2 } }));
