@@ -125,6 +125,18 @@ void BuildCamera(SceneContext& ctx)
     ctx.camera = &camera;
 }
 
+// Clips are read once per run (a missing one is reported once): the scene is rebuilt on every
+// reload, the files do not change.
+std::shared_ptr<engine::AudioClip> LoadClipOnce(const std::string& path)
+{
+    static std::map<std::string, std::shared_ptr<engine::AudioClip>> cache;
+    auto it = cache.find(path);
+    if (it == cache.end()) {
+        it = cache.emplace(path, engine::AudioClip::Load(path)).first;
+    }
+    return it->second;
+}
+
 std::vector<Sound> LoadSoundTable(const SceneContext& ctx)
 {
     std::vector<Sound> table;
@@ -145,7 +157,7 @@ std::vector<Sound> LoadSoundTable(const SceneContext& ctx)
         s.soundType = *type;
         try {
             for (const auto& name : e.value("clips", std::vector<std::string>{})) {
-                if (auto clip = engine::AudioClip::Load(dir + name)) {
+                if (auto clip = LoadClipOnce(dir + name)) {
                     s.Clips.push_back(clip);
                 }
             }
