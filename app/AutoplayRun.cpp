@@ -21,9 +21,9 @@ constexpr double MAX_GAME_SECONDS = 3600.0;
 
 fs::path FreshDataDir()
 {
-    static std::atomic<int> counter{0};
-    fs::path dir = fs::temp_directory_path() /
-                   ("zezod-autoplay-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    static std::atomic<int> counter { 0 };
+    fs::path dir
+        = fs::temp_directory_path() / ("zezod-autoplay-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     std::error_code ec;
     fs::remove_all(dir, ec);
     return dir;
@@ -37,8 +37,8 @@ int CatalogueSize(const Options& base)
     return static_cast<int>(ReadCatalogueEntries(content + "/levels/catalogue.json", errors).size());
 }
 
-PlayResult PlayLevelHeadless(const Options& base, int level, std::uint64_t seed,
-                             const std::function<void(const nlohmann::json&)>& onEvent)
+PlayResult PlayLevelHeadless(
+    const Options& base, int level, std::uint64_t seed, const std::function<void(const nlohmann::json&)>& onEvent)
 {
     Options o = base;
     o.headless = true;
@@ -98,7 +98,7 @@ std::string SummaryLine(const PlayResult& r)
         std::snprintf(line, sizeof line, "level %d '%s': %s", r.level, r.name.c_str(), r.error.c_str());
     } else {
         std::snprintf(line, sizeof line, "level %d '%s': %s, %d taps, %.1f s", r.level, r.name.c_str(),
-                      r.won ? "won" : (r.stuck ? "stuck" : "lost"), r.taps, r.seconds);
+            r.won ? "won" : (r.stuck ? "stuck" : "lost"), r.taps, r.seconds);
     }
     return line;
 }
@@ -117,8 +117,8 @@ int RunAutoplayAll(const Options& base)
         PlayResult r = PlayLevelHeadless(base, i, base.seed);
         lost += r.won ? 0 : 1;
         std::printf("| %d | %s | %d | %s | %d | %.1f | %d |\n", i, r.name.c_str(), r.bricks,
-                    !r.error.empty() ? r.error.c_str() : (r.won ? "won" : (r.stuck ? "stuck" : "lost")), r.taps,
-                    r.seconds, r.largestBufferUse);
+            !r.error.empty() ? r.error.c_str() : (r.won ? "won" : (r.stuck ? "stuck" : "lost")), r.taps, r.seconds,
+            r.largestBufferUse);
         std::fflush(stdout);
     }
     std::printf("%d of %d levels won\n", count - lost, count);

@@ -12,21 +12,21 @@
 #include "app/Options.h"
 
 struct PlayResult {
-    int level = -1;          // catalogue index
+    int level = -1; // catalogue index
     std::string name;
     bool won = false;
-    bool stuck = false;      // the player found nothing to tap for a minute
+    bool stuck = false; // the player found nothing to tap for a minute
     int taps = 0;
-    double seconds = 0.0;    // game time to the result
+    double seconds = 0.0; // game time to the result
     int largestBufferUse = 0;
     int bricks = 0;
-    std::string error;       // the level could not be played at all
+    std::string error; // the level could not be played at all
 };
 
 // Plays one catalogue level (base supplies --content, --tuning, --quiet). onEvent, when set,
 // sees every trace event of the run.
-PlayResult PlayLevelHeadless(const Options& base, int level, std::uint64_t seed,
-                             const std::function<void(const nlohmann::json&)>& onEvent = {});
+PlayResult PlayLevelHeadless(
+    const Options& base, int level, std::uint64_t seed, const std::function<void(const nlohmann::json&)>& onEvent = {});
 // The number of levels in the catalogue the options select.
 int CatalogueSize(const Options& base);
 

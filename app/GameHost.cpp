@@ -11,16 +11,28 @@
 #include "game/flow/GameplayManager.h"
 #include "game/scene/GameQueries.h"
 
-std::optional<glm::vec2> GameHost::BrickScreenPoint(int brickId) { return ::BrickScreenPoint(brickId); }
+std::optional<glm::vec2> GameHost::BrickScreenPoint(int brickId)
+{
+    return ::BrickScreenPoint(brickId);
+}
 
 glm::vec2 GameHost::ScreenCentre()
 {
-    return {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+    return { engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f };
 }
 
-void GameHost::FingerDown(int finger, glm::vec2 px) { engine::TouchService::Get().InjectDown(finger, px); }
-void GameHost::FingerMove(int finger, glm::vec2 px) { engine::TouchService::Get().InjectMove(finger, px); }
-void GameHost::FingerUp(int finger, glm::vec2 px) { engine::TouchService::Get().InjectUp(finger, px); }
+void GameHost::FingerDown(int finger, glm::vec2 px)
+{
+    engine::TouchService::Get().InjectDown(finger, px);
+}
+void GameHost::FingerMove(int finger, glm::vec2 px)
+{
+    engine::TouchService::Get().InjectMove(finger, px);
+}
+void GameHost::FingerUp(int finger, glm::vec2 px)
+{
+    engine::TouchService::Get().InjectUp(finger, px);
+}
 
 bool GameHost::ClickButton(const std::string& name, std::string& error)
 {
@@ -71,7 +83,10 @@ bool GameHost::AutoplayFinished()
     return !player || player->Finished();
 }
 
-const AutoPlayer* GameHost::Player() const { return m_Player.Get(); }
+const AutoPlayer* GameHost::Player() const
+{
+    return m_Player.Get();
+}
 
 bool GameHost::Screenshot(const std::string& path, std::string& error)
 {

@@ -24,7 +24,7 @@ std::string GameSession::FindContentDir(const std::string& option)
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path candidate : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"}) {
+        for (fs::path candidate : { exe.parent_path() / "content", exe.parent_path().parent_path() / "content" }) {
             if (fs::is_regular_file(candidate / "tuning.json", ec)) {
                 return candidate.string();
             }
@@ -33,7 +33,10 @@ std::string GameSession::FindContentDir(const std::string& option)
     return std::string(ZEZOD_SOURCE_DIR) + "/content";
 }
 
-GameSession::GameSession(const Options& options) : m_Options(options), m_Host(std::make_unique<GameHost>()) {}
+GameSession::GameSession(const Options& options)
+    : m_Options(options)
+    , m_Host(std::make_unique<GameHost>())
+{ }
 
 GameSession::~GameSession()
 {
@@ -78,9 +81,9 @@ std::optional<int> GameSession::Start()
         m_Script = std::make_unique<ScriptRunner>(std::move(script.commands), *m_Host, m_Options.script);
     }
     if (m_Options.autoplay && !m_Script) {
-        ScriptCommand play{};
+        ScriptCommand play {};
         play.kind = ScriptCommand::Kind::Autoplay;
-        m_Script = std::make_unique<ScriptRunner>(std::vector<ScriptCommand>{play}, *m_Host, "--autoplay");
+        m_Script = std::make_unique<ScriptRunner>(std::vector<ScriptCommand> { play }, *m_Host, "--autoplay");
         m_AutoplayFromFlag = true;
     }
 
@@ -89,7 +92,8 @@ std::optional<int> GameSession::Start()
     m_Setup.contentDir = contentDir;
     m_Setup.levelOverride = m_Options.level;
     RegisterGameScene(m_Engine.Scenes(), m_Setup);
-    m_SceneLoaded = m_Engine.Scenes().OnSceneLoaded.Subscribe([](const std::string&) { engine::Trace::Emit("scene_loaded"); });
+    m_SceneLoaded
+        = m_Engine.Scenes().OnSceneLoaded.Subscribe([](const std::string&) { engine::Trace::Emit("scene_loaded"); });
     m_Engine.Scenes().LoadSceneNow(GAME_SCENE_NAME);
     return std::nullopt;
 }
@@ -127,7 +131,10 @@ bool GameSession::Done() const
     return !m_Options.screenshot.empty();
 }
 
-const AutoPlayer* GameSession::Player() const { return m_Host->Player(); }
+const AutoPlayer* GameSession::Player() const
+{
+    return m_Host->Player();
+}
 
 std::string GameSession::LevelName()
 {

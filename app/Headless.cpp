@@ -7,7 +7,6 @@
 
 #include "app/AutoplayRun.h"
 #include "app/GameSession.h"
-#include "game/flow/AutoPlayer.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -15,6 +14,7 @@
 #include "engine/gfx/Renderer.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/UiRenderer.h"
+#include "game/flow/AutoPlayer.h"
 
 namespace {
 constexpr double FIXED_STEP = 1.0 / 60.0;
@@ -121,8 +121,9 @@ int RunWindow(const Options& options)
         }
         const int target = engine::Time::TargetFrameRate();
         if (!screenshotMode && target > 0 && engine::Time::VSyncCount() == 0) {
-            std::this_thread::sleep_until(now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                    std::chrono::duration<double>(1.0 / target)));
+            std::this_thread::sleep_until(now
+                + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(1.0 / target)));
         }
     }
     return session.ExitStatus();

@@ -6,17 +6,23 @@
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o)
 {
-    CLI::App cli{"Zezod: take a brick figure apart, one brick at a time.", "zezod"};
-    cli.add_flag("--headless", o.headless, "Run without a window: null renderer and audio, fixed step of 1/60 s, as fast as possible");
-    cli.add_option("--frames", o.frames, "Headless: frames to run; window: frames to render before --screenshot")->check(CLI::PositiveNumber);
+    CLI::App cli { "Zezod: take a brick figure apart, one brick at a time.", "zezod" };
+    cli.add_flag("--headless", o.headless,
+        "Run without a window: null renderer and audio, fixed step of 1/60 s, as fast as possible");
+    cli.add_option("--frames", o.frames, "Headless: frames to run; window: frames to render before --screenshot")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--seconds", o.seconds, "Headless: seconds of game time to run")->check(CLI::PositiveNumber);
     cli.add_option("--seed", o.seed, "Seed of the random source (runs with the same seed are the same)");
     cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress (default: the user's data folder)");
     cli.add_option("--trace", o.trace, "Write every game event to this file as JSON Lines");
     cli.add_option("--level", o.level, "Level to play: a catalogue index, a level file, or 'all' (with --autoplay)");
-    cli.add_option("--script", o.script, "Play this script of commands (wait, frames, tap, hold, drag, button, slider, autoplay)")->check(CLI::ExistingFile);
-    cli.add_option("--tuning", o.tuning, "A tuning file laid over content/tuning.json, key by key")->check(CLI::ExistingFile);
-    cli.add_option("--screenshot", o.screenshot, "Render in a window (offscreen without a display), write the last frame to this PNG and exit");
+    cli.add_option("--script", o.script,
+           "Play this script of commands (wait, frames, tap, hold, drag, button, slider, autoplay)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--tuning", o.tuning, "A tuning file laid over content/tuning.json, key by key")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", o.screenshot,
+        "Render in a window (offscreen without a display), write the last frame to this PNG and exit");
     cli.add_option("--content", o.contentDir, "Content folder (default: the one beside the program's sources)");
     cli.add_flag("--autoplay", o.autoplay, "The built-in player plays the level to its end and prints a summary");
     cli.add_flag("--quiet,-q", o.quiet, "Print only warnings and errors");
@@ -33,7 +39,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     } catch (const CLI::CallForAllHelp& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "zezod: " << e.what() << "\n" << "Run 'zezod --help' for the list of options.\n";
+        std::cerr << "zezod: " << e.what() << "\n"
+                  << "Run 'zezod --help' for the list of options.\n";
         return 2;
     }
     return std::nullopt;

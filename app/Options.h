@@ -7,16 +7,16 @@
 
 struct Options {
     bool headless = false;
-    std::optional<int> frames;       // headless: stop after this many frames; window: screenshot frame
-    std::optional<double> seconds;   // headless: stop after this much game time
+    std::optional<int> frames; // headless: stop after this many frames; window: screenshot frame
+    std::optional<double> seconds; // headless: stop after this much game time
     std::uint64_t seed = 1;
-    std::string dataDir;             // empty: the user's data directory
-    std::string trace;               // JSON Lines trace file
-    std::string level;               // catalogue index, "all", or a level file path
-    std::string script;              // headless script
-    std::string tuning;              // laid over content/tuning.json, key by key
-    std::string screenshot;          // PNG written after the script or the frames
-    std::string contentDir;          // empty: the source tree's content/
+    std::string dataDir; // empty: the user's data directory
+    std::string trace; // JSON Lines trace file
+    std::string level; // catalogue index, "all", or a level file path
+    std::string script; // headless script
+    std::string tuning; // laid over content/tuning.json, key by key
+    std::string screenshot; // PNG written after the script or the frames
+    std::string contentDir; // empty: the source tree's content/
     bool autoplay = false;
     bool quiet = false;
     bool resetProgress = false;

@@ -53,7 +53,7 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
         if (w.empty()) {
             continue;
         }
-        ScriptCommand c{};
+        ScriptCommand c {};
         c.line = number;
         const std::string& verb = w[0];
         double d = 0.0;
@@ -112,7 +112,8 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
             }
         } else if (verb == "drag") {
             double ddx = 0, ddy = 0;
-            if ((w.size() != 4 && w.size() != 6) || !ToDouble(w[1], ddx) || !ToDouble(w[2], ddy) || !ToDouble(w[3], d) || d < 0) {
+            if ((w.size() != 4 && w.size() != 6) || !ToDouble(w[1], ddx) || !ToDouble(w[2], ddy) || !ToDouble(w[3], d)
+                || d < 0) {
                 return fail("'drag' takes DX DY SECONDS, then optionally a start point X Y");
             }
             c.kind = ScriptCommand::Kind::Drag;
@@ -147,7 +148,8 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
             c.kind = ScriptCommand::Kind::Screenshot;
             c.name = w[1];
         } else {
-            return fail("unknown command '" + verb + "' (known: wait, frames, tap, hold, drag, button, slider, autoplay, screenshot)");
+            return fail("unknown command '" + verb
+                + "' (known: wait, frames, tap, hold, drag, button, slider, autoplay, screenshot)");
         }
         result.commands.push_back(c);
     }

@@ -21,14 +21,14 @@ struct ScriptCommand {
     enum class Kind { Wait, Frames, TapBrick, TapPoint, Hold, Drag, Button, Slider, Autoplay, Screenshot };
     Kind kind;
     int line = 0;
-    double seconds = 0.0;  // wait, hold, drag
-    int frames = 0;        // frames
-    int brick = -1;        // tap brick, hold brick
+    double seconds = 0.0; // wait, hold, drag
+    int frames = 0; // frames
+    int brick = -1; // tap brick, hold brick
     bool hasPoint = false; // tap X Y, hold X Y, drag ... X Y
     float x = 0.0f, y = 0.0f;
     float dx = 0.0f, dy = 0.0f;
-    float value = 0.0f;    // slider
-    std::string name;      // button, slider, screenshot file
+    float value = 0.0f; // slider
+    std::string name; // button, slider, screenshot file
 };
 
 struct ParsedScript {

@@ -11,9 +11,10 @@ constexpr int SCRIPT_FINGER = 9;
 } // namespace
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, ScriptHost& host, std::string sourceName)
-    : m_Commands(std::move(commands)), m_Host(host), m_Source(std::move(sourceName))
-{
-}
+    : m_Commands(std::move(commands))
+    , m_Host(host)
+    , m_Source(std::move(sourceName))
+{ }
 
 void ScriptRunner::Fail(const std::string& message)
 {

@@ -54,6 +54,6 @@ private:
     int m_Phase = 0;
     double m_Elapsed = 0.0;
     int m_FramesDone = 0;
-    glm::vec2 m_Start{0.0f};
+    glm::vec2 m_Start { 0.0f };
     std::vector<std::string> m_Errors;
 };

@@ -33,7 +33,8 @@ static void BM_IntChannelRaiseWithChurn(benchmark::State& state)
         subs.push_back(channel.Subscribe([&sum](int v) { sum += v; }));
     }
     engine::Subscription churn;
-    engine::Subscription driver = channel.Subscribe([&](int) { churn = channel.Subscribe([&sum](int v) { sum -= v; }); });
+    engine::Subscription driver
+        = channel.Subscribe([&](int) { churn = channel.Subscribe([&sum](int v) { sum -= v; }); });
     for (auto _ : state) {
         channel.Raise(1);
         benchmark::DoNotOptimize(sum);

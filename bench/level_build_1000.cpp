@@ -87,8 +87,8 @@ static void BM_LoadAndBuild1000BrickLevel(benchmark::State& state)
             state.SkipWithError(loaded.error.c_str());
             break;
         }
-        LevelObject& level = LevelObject::CreateTemplate(eng.GetScene(), &levels->transform(),
-            std::make_shared<const LevelFileData>(std::move(*loaded.level)));
+        LevelObject& level = LevelObject::CreateTemplate(
+            eng.GetScene(), &levels->transform(), std::make_shared<const LevelFileData>(std::move(*loaded.level)));
         levels->SetLevelObjects({ level });
         levels->LoadLevel(0);
         bricks = ctx.figureInitializer->Blocks().size();

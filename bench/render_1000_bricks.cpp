@@ -56,9 +56,9 @@ void BM_Render1000Bricks(benchmark::State& state)
 
     const double clearMs = FrameMs(engine, renderer, 20);
 
-    const glm::ivec2 footprints[] = {{1, 1}, {1, 2}, {2, 2}, {2, 3}};
-    const glm::vec4 palette[] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.5f, 0.9f, 1}, {0.2f, 0.8f, 0.4f, 1},
-        {0.95f, 0.85f, 0.2f, 1}, {0.6f, 0.3f, 0.8f, 1}, {1, 0.55f, 0.1f, 1}};
+    const glm::ivec2 footprints[] = { { 1, 1 }, { 1, 2 }, { 2, 2 }, { 2, 3 } };
+    const glm::vec4 palette[] = { { 0.9f, 0.2f, 0.2f, 1 }, { 0.2f, 0.5f, 0.9f, 1 }, { 0.2f, 0.8f, 0.4f, 1 },
+        { 0.95f, 0.85f, 0.2f, 1 }, { 0.6f, 0.3f, 0.8f, 1 }, { 1, 0.55f, 0.1f, 1 } };
     auto opaque = Material::Create("Brick");
     auto glass = Material::Create("Glass");
     glass->SetRenderMode(Material::RenderMode::Transparent);
@@ -68,7 +68,7 @@ void BM_Render1000Bricks(benchmark::State& state)
         const int z = (i / 10) % 10;
         const int layer = i / 100;
         auto& o = engine.GetScene().CreateObject("Brick");
-        o.transform().SetPosition({(x - 4.5f) * 3.0f, layer * MeshFactory::BRICK_HEIGHT, (z - 4.5f) * 3.0f});
+        o.transform().SetPosition({ (x - 4.5f) * 3.0f, layer * MeshFactory::BRICK_HEIGHT, (z - 4.5f) * 3.0f });
         const glm::ivec2 f = footprints[i % 4];
         auto& r = o.AddComponent<MeshRenderer>(MeshFactory::Brick(f.x, f.y), i % 10 == 9 ? glass : opaque);
         glm::vec4 c = palette[i % 6];

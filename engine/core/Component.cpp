@@ -1,7 +1,7 @@
 #include "engine/core/Component.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -15,7 +15,10 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return m_Owner->transform(); }
+Transform& Component::transform() const
+{
+    return m_Owner->transform();
+}
 
 void Component::SetEnabled(bool enabled)
 {
@@ -48,8 +51,8 @@ bool Component::IsActiveAndEnabled() const
 RoutineId Component::StartRoutine(Routine routine)
 {
     if (!IsActiveAndEnabled()) {
-        Log::Warning("Routine '" + TypeName() + "' on '" + m_Owner->Name() +
-                     "' could not start: the component is inactive");
+        Log::Warning(
+            "Routine '" + TypeName() + "' on '" + m_Owner->Name() + "' could not start: the component is inactive");
         return 0;
     }
     return Engine::Get().Routines().Start(*this, std::move(routine));
@@ -73,7 +76,8 @@ std::string Component::TypeName() const
 {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
     auto colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);

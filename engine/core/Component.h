@@ -41,8 +41,7 @@ public:
     bool IsActiveAndEnabled() const;
     bool IsStarted() const { return m_Started; }
 
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T* GetComponent() const;
 
     // Start order within one frame (lower first). Configuration: set it before the first frame.
     int ExecutionOrder() const { return m_ExecutionOrder; }
@@ -59,13 +58,13 @@ public:
     std::string TypeName() const;
 
 protected:
-    virtual void Awake() {}
-    virtual void OnEnable() {}
-    virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
+    virtual void Awake() { }
+    virtual void OnEnable() { }
+    virtual void Start() { }
+    virtual void Update() { }
+    virtual void LateUpdate() { }
+    virtual void OnDisable() { }
+    virtual void OnDestroy() { }
 
 private:
     friend class GameObject;

@@ -38,7 +38,10 @@ Engine& Engine::Get()
     return *g_Current;
 }
 
-bool Engine::Exists() { return g_Current != nullptr; }
+bool Engine::Exists()
+{
+    return g_Current != nullptr;
+}
 
 void Engine::RemoveService(std::type_index type)
 {

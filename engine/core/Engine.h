@@ -47,27 +47,24 @@ public:
     Clock& GetClock() { return m_Clock; }
     RoutineScheduler& Routines() { return *m_Routines; }
 
-    template <class T>
-    T& Service()
+    template <class T> T& Service()
     {
         if (T* s = FindService<T>()) {
             return *s;
         }
         return InstallService(std::make_unique<T>(*this));
     }
-    template <class T>
-    T* FindService() const
+    template <class T> T* FindService() const
     {
         auto it = m_Services.find(std::type_index(typeid(T)));
         return it == m_Services.end() ? nullptr : static_cast<T*>(it->second);
     }
-    template <class T>
-    T& InstallService(std::unique_ptr<T> service)
+    template <class T> T& InstallService(std::unique_ptr<T> service)
     {
         T& ref = *service;
         RemoveService(std::type_index(typeid(T)));
         m_Services[std::type_index(typeid(T))] = service.get();
-        m_ServiceOrder.push_back({std::type_index(typeid(T)), std::move(service)});
+        m_ServiceOrder.push_back({ std::type_index(typeid(T)), std::move(service) });
         return ref;
     }
 
@@ -95,7 +92,13 @@ private:
 };
 
 // Shorthands for the current engine.
-inline Scene& ActiveScene() { return Engine::Get().GetScene(); }
-inline void Destroy(GameObject& object, double delaySeconds = 0.0) { ActiveScene().Destroy(object, delaySeconds); }
+inline Scene& ActiveScene()
+{
+    return Engine::Get().GetScene();
+}
+inline void Destroy(GameObject& object, double delaySeconds = 0.0)
+{
+    ActiveScene().Destroy(object, delaySeconds);
+}
 
 } // namespace engine

@@ -10,10 +10,11 @@
 
 namespace engine {
 
-template <class... Payload>
-class EventChannel {
+template <class... Payload> class EventChannel {
 public:
-    explicit EventChannel(std::string name = {}) : m_Name(std::move(name)) {}
+    explicit EventChannel(std::string name = {})
+        : m_Name(std::move(name))
+    { }
 
     [[nodiscard]] Subscription Subscribe(typename Notification<Payload...>::Handler h)
     {
@@ -36,9 +37,9 @@ using FloatEventChannel = EventChannel<float>;
 class FloatVariable {
 public:
     explicit FloatVariable(std::string name = {}, float initial = 0.0f)
-        : m_Name(std::move(name)), m_Value(initial)
-    {
-    }
+        : m_Name(std::move(name))
+        , m_Value(initial)
+    { }
 
     float Value() const { return m_Value; }
     // Stores the value and raises the change notification when it differs from the old one.

@@ -5,9 +5,10 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : m_Scene(&scene), m_Name(std::move(name)), m_Transform(*this)
-{
-}
+    : m_Scene(&scene)
+    , m_Name(std::move(name))
+    , m_Transform(*this)
+{ }
 
 GameObject::~GameObject() = default;
 
@@ -56,7 +57,10 @@ void GameObject::RefreshActivation()
     }
 }
 
-void GameObject::OnHierarchyChanged() { RefreshActivation(); }
+void GameObject::OnHierarchyChanged()
+{
+    RefreshActivation();
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c)
 {

@@ -41,8 +41,7 @@ public:
 
     // Adds a component. Outside a batch its Awake and OnEnable run before this returns (when
     // the object is active); inside a batch they run when the batch ends.
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args)
+    template <class T, class... Args> T& AddComponent(Args&&... args)
     {
         static_assert(std::is_base_of_v<Component, T>, "T must be a Component");
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
@@ -51,8 +50,7 @@ public:
         return ref;
     }
 
-    template <class T>
-    T* GetComponent() const
+    template <class T> T* GetComponent() const
     {
         for (const auto& c : m_Components) {
             if (!c->m_Destroyed) {
@@ -63,8 +61,7 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const
+    template <class T> std::vector<T*> GetComponents() const
     {
         std::vector<T*> out;
         for (const auto& c : m_Components) {
@@ -75,8 +72,7 @@ public:
         return out;
     }
     // Depth-first, this object first; inactive objects are skipped unless asked for.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const
     {
         if (!includeInactive && !ActiveInHierarchy()) {
             return nullptr;
@@ -91,15 +87,13 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
     {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
-    template <class T>
-    T* GetComponentInParent() const
+    template <class T> T* GetComponentInParent() const
     {
         for (const Transform* t = &m_Transform; t; t = t->Parent()) {
             if (T* c = t->gameObject().GetComponent<T>()) {
@@ -123,8 +117,7 @@ private:
     friend class Scene;
     friend class Component;
 
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
     {
         if (!includeInactive && !ActiveInHierarchy()) {
             return;
@@ -153,8 +146,7 @@ private:
     std::vector<std::unique_ptr<Component>> m_Components;
 };
 
-template <class T>
-T* Component::GetComponent() const
+template <class T> T* Component::GetComponent() const
 {
     return m_Owner->GetComponent<T>();
 }

@@ -59,8 +59,14 @@ std::string AnsiColor(const std::string& value)
         }
     }
     static const std::pair<const char*, const char*> named[] = {
-        {"red", "\x1b[31m"}, {"green", "\x1b[32m"}, {"yellow", "\x1b[33m"}, {"blue", "\x1b[34m"},
-        {"magenta", "\x1b[35m"}, {"cyan", "\x1b[36m"}, {"white", "\x1b[37m"}, {"orange", "\x1b[38;5;208m"},
+        { "red", "\x1b[31m" },
+        { "green", "\x1b[32m" },
+        { "yellow", "\x1b[33m" },
+        { "blue", "\x1b[34m" },
+        { "magenta", "\x1b[35m" },
+        { "cyan", "\x1b[36m" },
+        { "white", "\x1b[37m" },
+        { "orange", "\x1b[38;5;208m" },
     };
     for (auto& [n, code] : named) {
         if (value == n) {
@@ -78,19 +84,25 @@ std::string Convert(std::string_view text, bool ansi)
     int bold = 0, italic = 0;
     auto restyle = [&] {
         out += "\x1b[0m";
-        if (bold > 0) out += "\x1b[1m";
-        if (italic > 0) out += "\x1b[3m";
-        if (!colorStack.empty()) out += colorStack.back();
+        if (bold > 0)
+            out += "\x1b[1m";
+        if (italic > 0)
+            out += "\x1b[3m";
+        if (!colorStack.empty())
+            out += colorStack.back();
     };
     for (std::size_t i = 0; i < text.size();) {
         Tag tag;
         if (ParseTag(text, i, tag)) {
             if (ansi) {
-                if (tag.name == "b") bold += tag.closing ? -1 : 1;
-                if (tag.name == "i") italic += tag.closing ? -1 : 1;
+                if (tag.name == "b")
+                    bold += tag.closing ? -1 : 1;
+                if (tag.name == "i")
+                    italic += tag.closing ? -1 : 1;
                 if (tag.name == "color") {
                     if (tag.closing) {
-                        if (!colorStack.empty()) colorStack.pop_back();
+                        if (!colorStack.empty())
+                            colorStack.pop_back();
                     } else {
                         colorStack.push_back(AnsiColor(tag.value));
                     }
@@ -112,9 +124,12 @@ std::string Convert(std::string_view text, bool ansi)
 const char* LogLevelName(LogLevel level)
 {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "info";
 }
@@ -125,11 +140,23 @@ Notification<LogLevel, const std::string&>& Log::OnMessage()
     return n;
 }
 
-void Log::SetPrintLevel(LogLevel level) { g_PrintLevel = level; }
-void Log::SetPrinting(bool on) { g_Printing = on; }
+void Log::SetPrintLevel(LogLevel level)
+{
+    g_PrintLevel = level;
+}
+void Log::SetPrinting(bool on)
+{
+    g_Printing = on;
+}
 
-std::string Log::StripTags(std::string_view text) { return Convert(text, false); }
-std::string Log::ToAnsi(std::string_view text) { return Convert(text, true); }
+std::string Log::StripTags(std::string_view text)
+{
+    return Convert(text, false);
+}
+std::string Log::ToAnsi(std::string_view text)
+{
+    return Convert(text, true);
+}
 
 void Log::Write(LogLevel level, std::string_view text)
 {

@@ -24,8 +24,12 @@ void ReportHandlerException(const char* where, const std::exception* e);
 class Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(std::function<void()> dispose) : m_Dispose(std::move(dispose)) {}
-    Subscription(Subscription&& o) noexcept : m_Dispose(std::exchange(o.m_Dispose, nullptr)) {}
+    explicit Subscription(std::function<void()> dispose)
+        : m_Dispose(std::move(dispose))
+    { }
+    Subscription(Subscription&& o) noexcept
+        : m_Dispose(std::exchange(o.m_Dispose, nullptr))
+    { }
     Subscription& operator=(Subscription&& o) noexcept
     {
         if (this != &o) {
@@ -56,12 +60,13 @@ using Disposables = std::vector<Subscription>;
 
 using SubscriberId = std::uint64_t;
 
-template <class... Args>
-class Notification {
+template <class... Args> class Notification {
 public:
     using Handler = std::function<void(Args...)>;
 
-    Notification() : m_State(std::make_shared<State>()) {}
+    Notification()
+        : m_State(std::make_shared<State>())
+    { }
     Notification(const Notification&) = delete;
     Notification& operator=(const Notification&) = delete;
 
@@ -81,7 +86,7 @@ public:
     SubscriberId Add(Handler h)
     {
         SubscriberId id = ++m_State->nextId;
-        m_State->slots.push_back({id, std::move(h), true});
+        m_State->slots.push_back({ id, std::move(h), true });
         return id;
     }
     void Remove(SubscriberId id) { m_State->Remove(id); }

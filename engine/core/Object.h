@@ -31,15 +31,17 @@ private:
     std::shared_ptr<const void> m_Life;
 };
 
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}
+    Ref(std::nullptr_t) { }
     Ref(T* target) { Reset(target); }
     Ref(T& target) { Reset(&target); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : m_Target(other.m_Target), m_Life(other.m_Life) {}
+    Ref(const Ref<U>& other)
+        : m_Target(other.m_Target)
+        , m_Life(other.m_Life)
+    { }
 
     // The target, or nullptr once it has been destroyed.
     T* Get() const { return m_Life.expired() ? nullptr : m_Target; }
@@ -58,30 +60,26 @@ public:
         }
     }
 
-    template <class U>
-    bool operator==(const Ref<U>& other) const { return Get() == other.Get(); }
+    template <class U> bool operator==(const Ref<U>& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
     // Reinterprets the handle as a derived type the caller knows it is (checked in debug).
-    template <class U>
-    Ref<U> StaticCast() const
+    template <class U> Ref<U> StaticCast() const
     {
         Ref<U> r;
         r.m_Target = static_cast<U*>(m_Target);
         r.m_Life = m_Life;
         return r;
     }
-    template <class U>
-    Ref<U> DynamicCast() const
+    template <class U> Ref<U> DynamicCast() const
     {
         U* u = dynamic_cast<U*>(Get());
         return u ? Ref<U>(u) : Ref<U>();
     }
 
 private:
-    template <class U>
-    friend class Ref;
+    template <class U> friend class Ref;
     T* m_Target = nullptr;
     std::weak_ptr<const void> m_Life;
 };
@@ -91,7 +89,10 @@ private:
 class LifeWatch {
 public:
     LifeWatch() = default;
-    explicit LifeWatch(const Object& o) : m_Life(o.LifeToken()), m_Set(true) {}
+    explicit LifeWatch(const Object& o)
+        : m_Life(o.LifeToken())
+        , m_Set(true)
+    { }
     bool IsSet() const { return m_Set; }
     // True while watching nothing, or while the watched object lives.
     bool Alive() const { return !m_Set || !m_Life.expired(); }

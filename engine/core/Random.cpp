@@ -10,7 +10,10 @@ std::mt19937_64& Random::Generator()
     return g;
 }
 
-void Random::Seed(std::uint64_t seed) { Generator().seed(seed); }
+void Random::Seed(std::uint64_t seed)
+{
+    Generator().seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive)
 {
@@ -33,6 +36,9 @@ float Random::Range(float min, float max)
     return std::min(d(Generator()), max);
 }
 
-float Random::Value() { return Range(0.0f, 1.0f); }
+float Random::Value()
+{
+    return Range(0.0f, 1.0f);
+}
 
 } // namespace engine

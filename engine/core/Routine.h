@@ -34,14 +34,18 @@ public:
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() {}
+        void return_void() { }
         void unhandled_exception();
     };
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;
-    explicit Routine(Handle h) : m_Handle(h) {}
-    Routine(Routine&& o) noexcept : m_Handle(std::exchange(o.m_Handle, nullptr)) {}
+    explicit Routine(Handle h)
+        : m_Handle(h)
+    { }
+    Routine(Routine&& o) noexcept
+        : m_Handle(std::exchange(o.m_Handle, nullptr))
+    { }
     Routine& operator=(Routine&& o) noexcept
     {
         if (this != &o) {
@@ -75,13 +79,13 @@ struct WaitSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 struct WaitFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept { h.promise().kind = Routine::promise_type::WaitKind::Frame; }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 struct WaitCondition {
@@ -92,11 +96,20 @@ struct WaitCondition {
         h.promise().kind = Routine::promise_type::WaitKind::Until;
         h.promise().until = std::move(condition);
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
-inline WaitSeconds Wait(double seconds) { return WaitSeconds{seconds}; }
-inline WaitFrame NextFrame() { return {}; }
-inline WaitCondition WaitUntil(std::function<bool()> condition) { return WaitCondition{std::move(condition)}; }
+inline WaitSeconds Wait(double seconds)
+{
+    return WaitSeconds { seconds };
+}
+inline WaitFrame NextFrame()
+{
+    return {};
+}
+inline WaitCondition WaitUntil(std::function<bool()> condition)
+{
+    return WaitCondition { std::move(condition) };
+}
 
 } // namespace engine

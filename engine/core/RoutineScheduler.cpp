@@ -20,7 +20,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine)
         return 0;
     }
     RoutineId id = m_NextId++;
-    m_Entries.push_back({id, &owner, LifeWatch(owner), std::move(routine), m_Clock.frameCount, false});
+    m_Entries.push_back({ id, &owner, LifeWatch(owner), std::move(routine), m_Clock.frameCount, false });
     std::size_t index = m_Entries.size() - 1;
     ++m_Running;
     bool done = m_Entries[index].routine.Resume();
@@ -57,7 +57,8 @@ void RoutineScheduler::StopAll(const Component& owner)
 
 std::size_t RoutineScheduler::Count() const
 {
-    return static_cast<std::size_t>(std::count_if(m_Entries.begin(), m_Entries.end(), [](const Entry& e) { return !e.cancelled; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_Entries.begin(), m_Entries.end(), [](const Entry& e) { return !e.cancelled; }));
 }
 
 bool RoutineScheduler::Ready(Entry& e) const
@@ -68,10 +69,13 @@ bool RoutineScheduler::Ready(Entry& e) const
     auto& p = e.routine.GetHandle().promise();
     using K = Routine::promise_type::WaitKind;
     switch (p.kind) {
-    case K::Seconds: return m_Clock.time + WAIT_EPSILON >= p.wakeTime;
-    case K::Until: return !p.until || p.until();
+    case K::Seconds:
+        return m_Clock.time + WAIT_EPSILON >= p.wakeTime;
+    case K::Until:
+        return !p.until || p.until();
     case K::Frame:
-    case K::None: return true;
+    case K::None:
+        return true;
     }
     return true;
 }

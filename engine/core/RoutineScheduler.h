@@ -14,7 +14,9 @@ struct Clock;
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(Clock& clock) : m_Clock(clock) {}
+    explicit RoutineScheduler(Clock& clock)
+        : m_Clock(clock)
+    { }
 
     // Runs the routine until its first wait; returns 0 when it finished at once.
     RoutineId Start(Component& owner, Routine routine);

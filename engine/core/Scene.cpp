@@ -11,13 +11,13 @@
 namespace engine {
 
 namespace {
-template <class F>
-void Guarded(Component& c, const char* step, F&& f)
+template <class F> void Guarded(Component& c, const char* step, F&& f)
 {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Error(std::string("exception in ") + c.TypeName() + "." + step + " on '" + c.gameObject().Name() + "': " + e.what());
+        Log::Error(std::string("exception in ") + c.TypeName() + "." + step + " on '" + c.gameObject().Name()
+            + "': " + e.what());
     } catch (...) {
         Log::Error(std::string("exception in ") + c.TypeName() + "." + step + " on '" + c.gameObject().Name() + "'");
     }
@@ -45,7 +45,10 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent)
     return ref;
 }
 
-void Scene::BeginBatch() { ++m_BatchDepth; }
+void Scene::BeginBatch()
+{
+    ++m_BatchDepth;
+}
 
 void Scene::EndBatch()
 {
@@ -54,9 +57,8 @@ void Scene::EndBatch()
     }
     std::vector<Component*> batch;
     batch.swap(m_BatchComponents);
-    std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-        return a->m_Owner->m_Sequence < b->m_Owner->m_Sequence;
-    });
+    std::stable_sort(batch.begin(), batch.end(),
+        [](const Component* a, const Component* b) { return a->m_Owner->m_Sequence < b->m_Owner->m_Sequence; });
     // Awake then OnEnable, component by component, object by object.
     for (Component* c : batch) {
         if (!c->m_Destroyed && !c->m_Owner->m_PendingDestroy && c->m_Owner->ActiveInHierarchy() && !c->m_Awoken) {
@@ -143,8 +145,7 @@ void Scene::RunStartSteps()
     }
 }
 
-template <class Step>
-void Scene::ForEachComponent(Step step, const char* what)
+template <class Step> void Scene::ForEachComponent(Step step, const char* what)
 {
     const std::size_t count = m_Components.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -171,7 +172,7 @@ void Scene::Destroy(GameObject& object, double delaySeconds)
         return;
     }
     if (delaySeconds > 0.0) {
-        m_TimedDestroy.push_back({Ref<GameObject>(object), Time::Now() + delaySeconds});
+        m_TimedDestroy.push_back({ Ref<GameObject>(object), Time::Now() + delaySeconds });
         return;
     }
     m_PendingDestroy.push_back(&object);
@@ -181,9 +182,9 @@ void Scene::Destroy(GameObject& object, double delaySeconds)
 void Scene::Destroy(Component& component)
 {
     // A component whose object is on its way out goes with the object; a queued one is queued once.
-    if (component.m_Destroyed || component.m_Owner->m_PendingDestroy ||
-        std::find(m_PendingComponentDestroy.begin(), m_PendingComponentDestroy.end(), &component) !=
-            m_PendingComponentDestroy.end()) {
+    if (component.m_Destroyed || component.m_Owner->m_PendingDestroy
+        || std::find(m_PendingComponentDestroy.begin(), m_PendingComponentDestroy.end(), &component)
+            != m_PendingComponentDestroy.end()) {
         return;
     }
     m_PendingComponentDestroy.push_back(&component);
@@ -240,7 +241,8 @@ void Scene::FlushDestroyed()
                 m_ComponentsHaveHoles = true;
                 std::erase(m_PendingStart, c);
                 auto& list = c->m_Owner->m_Components;
-                auto it = std::find_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+                auto it = std::find_if(
+                    list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
                 if (it != list.end()) {
                     released.push_back(std::move(*it));
                     list.erase(it);
@@ -337,9 +339,15 @@ std::vector<GameObject*> Scene::Roots() const
     return out;
 }
 
-void SceneManager::Register(std::string name, SceneFunction build) { m_Functions[std::move(name)] = std::move(build); }
+void SceneManager::Register(std::string name, SceneFunction build)
+{
+    m_Functions[std::move(name)] = std::move(build);
+}
 
-void SceneManager::LoadScene(const std::string& name) { m_Pending = name; }
+void SceneManager::LoadScene(const std::string& name)
+{
+    m_Pending = name;
+}
 
 void SceneManager::LoadSceneNow(const std::string& name)
 {

@@ -29,14 +29,13 @@ public:
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
 
     // Runs build with Awake/OnEnable of everything it adds deferred to its end. Nests.
-    template <class F>
-    decltype(auto) Batch(F&& build)
+    template <class F> decltype(auto) Batch(F&& build)
     {
         BeginBatch();
         struct End {
             Scene* s;
             ~End() { s->EndBatch(); }
-        } end{this};
+        } end { this };
         return build();
     }
     void BeginBatch();
@@ -49,8 +48,7 @@ public:
     void Destroy(Component& component);
 
     // Searches live objects in creation order.
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const
     {
         for (const auto& o : m_Objects) {
             if (o->m_PendingDestroy || (!includeInactive && !o->ActiveInHierarchy())) {
@@ -64,8 +62,7 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const
     {
         std::vector<T*> out;
         for (const auto& o : m_Objects) {
@@ -99,8 +96,7 @@ private:
     void ActivateComponent(Component& c);
     void DeactivateComponent(Component& c);
     void MarkDestroy(GameObject& o);
-    template <class Step>
-    void ForEachComponent(Step step, const char* what);
+    template <class Step> void ForEachComponent(Step step, const char* what);
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
     std::vector<Component*> m_Components;
@@ -122,7 +118,9 @@ using SceneFunction = std::function<void(Scene&)>;
 
 class SceneManager {
 public:
-    explicit SceneManager(Scene& scene) : m_Scene(scene) {}
+    explicit SceneManager(Scene& scene)
+        : m_Scene(scene)
+    { }
 
     void Register(std::string name, SceneFunction build);
     // Loads at the end of the current frame (a later call in the same frame wins).

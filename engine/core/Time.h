@@ -7,14 +7,14 @@
 namespace engine {
 
 struct Clock {
-    double time = 0.0;          // game seconds since start, scaled
-    double unscaledTime = 0.0;  // real seconds since start
-    float deltaTime = 0.0f;     // scaled seconds of the current frame
+    double time = 0.0; // game seconds since start, scaled
+    double unscaledTime = 0.0; // real seconds since start
+    float deltaTime = 0.0f; // scaled seconds of the current frame
     float unscaledDeltaTime = 0.0f;
     float timeScale = 1.0f;
     std::uint64_t frameCount = 0;
-    int targetFrameRate = -1;   // -1: as fast as the platform allows
-    int vSyncCount = 1;         // 0: off, 1: every vertical blank
+    int targetFrameRate = -1; // -1: as fast as the platform allows
+    int vSyncCount = 1; // 0: off, 1: every vertical blank
 };
 
 // Static view of the current engine's clock.

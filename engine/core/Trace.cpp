@@ -25,7 +25,7 @@ void ListenToLog()
     }
     S().logSubscription = Log::OnMessage().Subscribe([](LogLevel level, const std::string& text) {
         if (level != LogLevel::Info) {
-            Trace::Emit("log", {{"level", LogLevelName(level)}, {"text", Log::StripTags(text)}});
+            Trace::Emit("log", { { "level", LogLevelName(level) }, { "text", Log::StripTags(text) } });
         }
     });
 }
@@ -59,9 +59,18 @@ void Trace::SetCapture(bool on)
     }
 }
 
-const std::vector<nlohmann::json>& Trace::Captured() { return S().captured; }
-void Trace::ClearCaptured() { S().captured.clear(); }
-bool Trace::Enabled() { return S().file || S().capture || OnEvent().HasSubscribers(); }
+const std::vector<nlohmann::json>& Trace::Captured()
+{
+    return S().captured;
+}
+void Trace::ClearCaptured()
+{
+    S().captured.clear();
+}
+bool Trace::Enabled()
+{
+    return S().file || S().capture || OnEvent().HasSubscribers();
+}
 
 Notification<const nlohmann::json&>& Trace::OnEvent()
 {

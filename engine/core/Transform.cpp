@@ -10,8 +10,14 @@
 
 namespace engine {
 
-glm::vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(m_LocalRotation)); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { m_LocalRotation = glm::quat(glm::radians(d)); }
+glm::vec3 Transform::LocalEulerAngles() const
+{
+    return glm::degrees(glm::eulerAngles(m_LocalRotation));
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& d)
+{
+    m_LocalRotation = glm::quat(glm::radians(d));
+}
 
 glm::mat4 Transform::LocalMatrix() const
 {
@@ -29,7 +35,10 @@ glm::mat4 Transform::LocalToWorldMatrix() const
     return m;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const
+{
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 glm::vec3 Transform::Position() const
 {
@@ -68,8 +77,14 @@ void Transform::SetRotation(const glm::quat& r)
     m_LocalRotation = m_Parent ? glm::normalize(glm::inverse(m_Parent->Rotation()) * n) : n;
 }
 
-glm::vec3 Transform::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }
-void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(glm::quat(glm::radians(d))); }
+glm::vec3 Transform::EulerAngles() const
+{
+    return glm::degrees(glm::eulerAngles(Rotation()));
+}
+void Transform::SetEulerAngles(const glm::vec3& d)
+{
+    SetRotation(glm::quat(glm::radians(d)));
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r)
 {
@@ -77,9 +92,18 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r)
     SetRotation(r);
 }
 
-glm::vec3 Transform::Right() const { return glm::normalize(Rotation() * glm::vec3(1, 0, 0)); }
-glm::vec3 Transform::Up() const { return glm::normalize(Rotation() * glm::vec3(0, 1, 0)); }
-glm::vec3 Transform::Forward() const { return glm::normalize(Rotation() * glm::vec3(0, 0, 1)); }
+glm::vec3 Transform::Right() const
+{
+    return glm::normalize(Rotation() * glm::vec3(1, 0, 0));
+}
+glm::vec3 Transform::Up() const
+{
+    return glm::normalize(Rotation() * glm::vec3(0, 1, 0));
+}
+glm::vec3 Transform::Forward() const
+{
+    return glm::normalize(Rotation() * glm::vec3(0, 0, 1));
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const
 {
@@ -91,7 +115,10 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const
     return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const
+{
+    return Rotation() * local;
+}
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const
 {
     return glm::inverse(Rotation()) * world;

@@ -15,7 +15,9 @@ class GameObject;
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : m_Owner(&owner) {}
+    explicit Transform(GameObject& owner)
+        : m_Owner(&owner)
+    { }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -80,9 +82,9 @@ private:
     GameObject* m_Owner;
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
-    glm::vec3 m_LocalPosition{0.0f};
-    glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 m_LocalScale{1.0f};
+    glm::vec3 m_LocalPosition { 0.0f };
+    glm::quat m_LocalRotation { 1.0f, 0.0f, 0.0f, 0.0f };
+    glm::vec3 m_LocalScale { 1.0f };
 };
 
 } // namespace engine

@@ -42,8 +42,8 @@ Camera* Camera::Main()
         return nullptr;
     }
     const auto& cameras = registry->Cameras();
-    auto tagged = std::find_if(cameras.begin(), cameras.end(),
-        [](Camera* c) { return c->gameObject().CompareTag("MainCamera"); });
+    auto tagged = std::find_if(
+        cameras.begin(), cameras.end(), [](Camera* c) { return c->gameObject().CompareTag("MainCamera"); });
     return tagged != cameras.end() ? *tagged : cameras.front();
 }
 

@@ -47,8 +47,8 @@ public:
     float nearClip = 0.1f;
     float farClip = 200.0f;
     // Vertical background gradient behind the scene, top and bottom of the screen.
-    glm::vec4 backgroundTop{0.55f, 0.78f, 0.98f, 1.0f};
-    glm::vec4 backgroundBottom{0.95f, 0.92f, 1.0f, 1.0f};
+    glm::vec4 backgroundTop { 0.55f, 0.78f, 0.98f, 1.0f };
+    glm::vec4 backgroundBottom { 0.95f, 0.92f, 1.0f, 1.0f };
 
 protected:
     void OnEnable() override;

@@ -10,13 +10,13 @@ ZZ_GL_FUNCTIONS(ZZ_GL_DEFINE)
 
 bool Load(const char** missing)
 {
-#define ZZ_GL_LOAD(type, name)                                                                               \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                             \
-    if (!name) {                                                                                             \
-        if (missing) {                                                                                       \
-            *missing = #name;                                                                                \
-        }                                                                                                    \
-        return false;                                                                                        \
+#define ZZ_GL_LOAD(type, name)                                                                                         \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                                       \
+    if (!name) {                                                                                                       \
+        if (missing) {                                                                                                 \
+            *missing = #name;                                                                                          \
+        }                                                                                                              \
+        return false;                                                                                                  \
     }
     ZZ_GL_FUNCTIONS(ZZ_GL_LOAD)
 #undef ZZ_GL_LOAD

@@ -183,7 +183,7 @@ struct BatchKey {
 struct DrawItem {
     BatchKey key;
     const MeshPtr* mesh; // owned by the renderer component, valid for the frame
-    float distance;      // camera to bounds centre, for transparent ordering
+    float distance; // camera to bounds centre, for transparent ordering
     InstanceData instance;
 };
 
@@ -205,13 +205,15 @@ std::string ShaderLog(GLuint object, bool program)
     GLint length = 0;
     program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    program ? glGetProgramInfoLog(object, length, nullptr, log.data()) : glGetShaderInfoLog(object, length, nullptr, log.data());
+    program ? glGetProgramInfoLog(object, length, nullptr, log.data())
+            : glGetShaderInfoLog(object, length, nullptr, log.data());
     return log;
 }
 
 GLuint CompileShader(GLenum type, const char* body, bool gles, const char* name)
 {
-    const std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const std::string header
+        = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     const std::string source = header + body;
     const char* text = source.c_str();
     GLuint shader = glCreateShader(type);
@@ -256,7 +258,10 @@ void SetMatrix(Program& p, const char* name, const glm::mat4& m)
     glUniformMatrix4fv(p.Uniform(name), 1, GL_FALSE, glm::value_ptr(m));
 }
 
-void SetVec3(Program& p, const char* name, const glm::vec3& v) { glUniform3f(p.Uniform(name), v.x, v.y, v.z); }
+void SetVec3(Program& p, const char* name, const glm::vec3& v)
+{
+    glUniform3f(p.Uniform(name), v.x, v.y, v.z);
+}
 
 } // namespace
 
@@ -291,7 +296,7 @@ struct GlRenderer::State {
     bool haveFrame = false;
 
     glm::vec3 lightDir = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.55f));
-    glm::vec3 lightColor{1.0f, 0.97f, 0.92f};
+    glm::vec3 lightColor { 1.0f, 0.97f, 0.92f };
     float lightIntensity = 0.95f;
 
     std::vector<DrawItem> items;
@@ -299,9 +304,9 @@ struct GlRenderer::State {
 
     void DeleteFramebuffers()
     {
-        GLuint fbos[] = {msaaFbo, resolveFbo};
+        GLuint fbos[] = { msaaFbo, resolveFbo };
         glDeleteFramebuffers(2, fbos);
-        GLuint rbs[] = {msaaColor, msaaDepth, resolveColor, resolveDepth};
+        GLuint rbs[] = { msaaColor, msaaDepth, resolveColor, resolveDepth };
         glDeleteRenderbuffers(4, rbs);
         msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = resolveDepth = 0;
         fbWidth = fbHeight = 0;
@@ -346,7 +351,7 @@ struct GlRenderer::State {
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
                 Log::Warning("Multisampled drawing is not available; edges will not be smoothed.");
                 glDeleteFramebuffers(1, &msaaFbo);
-                GLuint rbs[] = {msaaColor, msaaDepth};
+                GLuint rbs[] = { msaaColor, msaaDepth };
                 glDeleteRenderbuffers(2, rbs);
                 msaaFbo = msaaColor = msaaDepth = 0;
                 samples = 0;
@@ -393,12 +398,12 @@ struct GlRenderer::State {
         for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
             const glm::vec3& p = mesh->positions[i];
             const glm::vec3 n = hasNormals ? mesh->normals[i] : glm::vec3(0, 1, 0);
-            vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+            vertices.insert(vertices.end(), { p.x, p.y, p.z, n.x, n.y, n.z });
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-            GL_STATIC_DRAW);
+        glBufferData(
+            GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
             mesh->indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
@@ -421,9 +426,13 @@ struct GlRenderer::State {
     }
 };
 
-GlRenderer::GlRenderer(Engine& engine) : GlRenderer(engine, Options{}) {}
+GlRenderer::GlRenderer(Engine& engine)
+    : GlRenderer(engine, Options {})
+{ }
 
-GlRenderer::GlRenderer(Engine& engine, Options options) : Renderer(engine), m_State(std::make_unique<State>())
+GlRenderer::GlRenderer(Engine& engine, Options options)
+    : Renderer(engine)
+    , m_State(std::make_unique<State>())
 {
     State& s = *m_State;
     s.options = options;
@@ -450,7 +459,7 @@ GlRenderer::GlRenderer(Engine& engine, Options options) : Renderer(engine), m_St
     glGenBuffers(1, &s.billboardCorners);
     glGenBuffers(1, &s.billboardBuffer);
     glBindVertexArray(s.billboardVao);
-    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    const float corners[] = { -0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f };
     glBindBuffer(GL_ARRAY_BUFFER, s.billboardCorners);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -458,13 +467,16 @@ GlRenderer::GlRenderer(Engine& engine, Options options) : Renderer(engine), m_St
     glBindBuffer(GL_ARRAY_BUFFER, s.billboardBuffer);
     constexpr GLsizei STRIDE = sizeof(BillboardInstance);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BillboardInstance, position)));
+    glVertexAttribPointer(
+        1, 4, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BillboardInstance, position)));
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BillboardInstance, rotation)));
+    glVertexAttribPointer(
+        2, 1, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BillboardInstance, rotation)));
     glVertexAttribDivisor(2, 1);
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BillboardInstance, color)));
+    glVertexAttribPointer(
+        3, 4, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<void*>(offsetof(BillboardInstance, color)));
     glVertexAttribDivisor(3, 1);
     glBindVertexArray(0);
     s.ready = true;
@@ -482,9 +494,9 @@ GlRenderer::~GlRenderer()
         glDeleteBuffers(1, &g.ibo);
     }
     s.DeleteFramebuffers();
-    GLuint vaos[] = {s.emptyVao, s.billboardVao};
+    GLuint vaos[] = { s.emptyVao, s.billboardVao };
     glDeleteVertexArrays(2, vaos);
-    GLuint buffers[] = {s.instanceBuffer, s.billboardCorners, s.billboardBuffer};
+    GLuint buffers[] = { s.instanceBuffer, s.billboardCorners, s.billboardBuffer };
     glDeleteBuffers(3, buffers);
     glDeleteProgram(s.mesh.id);
     glDeleteProgram(s.background.id);
@@ -503,7 +515,7 @@ void GlRenderer::SetLight(const glm::vec3& direction, const glm::vec3& color, fl
 void GlRenderer::RenderFrame()
 {
     State& s = *m_State;
-    m_Stats = RenderStats{};
+    m_Stats = RenderStats {};
     if (!s.ready) {
         return;
     }

@@ -56,7 +56,7 @@ std::unique_ptr<GlSurface> GlSurface::Create(const Options& options, std::string
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     flags |= options.resizable ? SDL_WINDOW_RESIZABLE : 0;
     std::string reasons;
-    for (bool gles : {false, true}) {
+    for (bool gles : { false, true }) {
         SetContextAttributes(gles);
         SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
             options.width, options.height, flags);
@@ -96,11 +96,20 @@ GlSurface::~GlSurface()
     }
 }
 
-void GlSurface::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(m_Window, &width, &height); }
+void GlSurface::DrawableSize(int& width, int& height) const
+{
+    SDL_GL_GetDrawableSize(m_Window, &width, &height);
+}
 
-void GlSurface::MakeCurrent() { SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(m_Context)); }
+void GlSurface::MakeCurrent()
+{
+    SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(m_Context));
+}
 
-void GlSurface::Swap() { SDL_GL_SwapWindow(m_Window); }
+void GlSurface::Swap()
+{
+    SDL_GL_SwapWindow(m_Window);
+}
 
 void GlSurface::SetSwapInterval(int interval)
 {

@@ -15,11 +15,11 @@ class GlSurface {
 public:
     struct Options {
         std::string title = "Zezod";
-        int width = 540;  // window size in screen coordinates
+        int width = 540; // window size in screen coordinates
         int height = 960;
         bool hidden = false;
         bool resizable = true;
-        int vsync = 1;    // swap interval
+        int vsync = 1; // swap interval
     };
 
     // Nullptr with the reason in error when no context can be made.

@@ -8,7 +8,7 @@ namespace engine {
 int Material::PropertyToID(std::string_view name)
 {
     static std::mutex mutex;
-    static std::unordered_map<std::string, int> ids{{"_Color", 1}, {"_BaseColor", 1}};
+    static std::unordered_map<std::string, int> ids { { "_Color", 1 }, { "_BaseColor", 1 } };
     static int next = 2;
     std::lock_guard lock(mutex);
     auto it = ids.find(std::string(name));
@@ -19,7 +19,9 @@ int Material::PropertyToID(std::string_view name)
     return next++;
 }
 
-Material::Material(std::string name, ShadingKind shading) : m_Name(std::move(name)), m_Shading(shading)
+Material::Material(std::string name, ShadingKind shading)
+    : m_Name(std::move(name))
+    , m_Shading(shading)
 {
     m_Properties[COLOR_ID] = glm::vec4(1.0f);
 }
@@ -52,7 +54,10 @@ void Material::CopyPropertiesFrom(const Material& other)
     m_RenderQueue = other.m_RenderQueue;
 }
 
-bool Material::HasProperty(int id) const { return m_Properties.contains(id); }
+bool Material::HasProperty(int id) const
+{
+    return m_Properties.contains(id);
+}
 
 glm::vec4 Material::GetColor(int id) const
 {
@@ -65,7 +70,10 @@ glm::vec4 Material::GetColor(int id) const
     return glm::vec4(1.0f);
 }
 
-void Material::SetColor(int id, const glm::vec4& color) { m_Properties[id] = color; }
+void Material::SetColor(int id, const glm::vec4& color)
+{
+    m_Properties[id] = color;
+}
 
 float Material::GetFloat(int id) const
 {
@@ -81,7 +89,10 @@ float Material::GetFloat(int id) const
     return 0.0f;
 }
 
-void Material::SetFloat(int id, float value) { m_Properties[id] = value; }
+void Material::SetFloat(int id, float value)
+{
+    m_Properties[id] = value;
+}
 
 int Material::GetInt(int id) const
 {
@@ -97,7 +108,10 @@ int Material::GetInt(int id) const
     return 0;
 }
 
-void Material::SetInt(int id, int value) { m_Properties[id] = value; }
+void Material::SetInt(int id, int value)
+{
+    m_Properties[id] = value;
+}
 
 void Material::SetRenderMode(RenderMode mode)
 {

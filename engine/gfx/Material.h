@@ -35,8 +35,8 @@ public:
     static constexpr int QUEUE_TRANSPARENT_FIRST = 2500;
 
     explicit Material(std::string name = "Material", ShadingKind shading = ShadingKind::Lit);
-    static MaterialPtr Create(std::string name, const glm::vec4& color = glm::vec4(1.0f),
-        ShadingKind shading = ShadingKind::Lit);
+    static MaterialPtr Create(
+        std::string name, const glm::vec4& color = glm::vec4(1.0f), ShadingKind shading = ShadingKind::Lit);
     // A copy with everything (properties, state, keywords, tags); its name gets " (Instance)".
     MaterialPtr Clone() const;
     // Copies the property values, keywords, tags and render state of other; keeps the name.
@@ -56,15 +56,15 @@ public:
     // default shown; HasProperty tells whether it was ever set.
     bool HasProperty(int id) const;
     bool HasProperty(std::string_view name) const { return HasProperty(PropertyToID(name)); }
-    glm::vec4 GetColor(int id) const;                 // default opaque white
+    glm::vec4 GetColor(int id) const; // default opaque white
     glm::vec4 GetColor(std::string_view name) const { return GetColor(PropertyToID(name)); }
     void SetColor(int id, const glm::vec4& color);
     void SetColor(std::string_view name, const glm::vec4& color) { SetColor(PropertyToID(name), color); }
-    float GetFloat(int id) const;                     // default 0; an int property reads as float
+    float GetFloat(int id) const; // default 0; an int property reads as float
     float GetFloat(std::string_view name) const { return GetFloat(PropertyToID(name)); }
     void SetFloat(int id, float value);
     void SetFloat(std::string_view name, float value) { SetFloat(PropertyToID(name), value); }
-    int GetInt(int id) const;                         // default 0; a float property is truncated
+    int GetInt(int id) const; // default 0; a float property is truncated
     int GetInt(std::string_view name) const { return GetInt(PropertyToID(name)); }
     void SetInt(int id, int value);
     void SetInt(std::string_view name, int value) { SetInt(PropertyToID(name), value); }

@@ -21,9 +21,9 @@ void Mesh::MarkChanged()
 SubMesh Mesh::GetSubMesh(std::size_t i) const
 {
     if (subMeshes.empty()) {
-        return i == 0 ? SubMesh{0, static_cast<std::uint32_t>(indices.size())} : SubMesh{};
+        return i == 0 ? SubMesh { 0, static_cast<std::uint32_t>(indices.size()) } : SubMesh {};
     }
-    return i < subMeshes.size() ? subMeshes[i] : SubMesh{};
+    return i < subMeshes.size() ? subMeshes[i] : SubMesh {};
 }
 
 } // namespace engine

@@ -26,7 +26,9 @@ struct SubMesh {
 class Mesh {
 public:
     Mesh() = default;
-    explicit Mesh(std::string name) : m_Name(std::move(name)) {}
+    explicit Mesh(std::string name)
+        : m_Name(std::move(name))
+    { }
 
     const std::string& Name() const { return m_Name; }
     void SetName(std::string name) { m_Name = std::move(name); }

@@ -18,7 +18,9 @@ constexpr float PI = std::numbers::pi_v<float>;
 // point, so the shape code never has to get the winding right by hand.
 class Builder {
 public:
-    explicit Builder(Mesh& mesh) : m_Mesh(mesh) {}
+    explicit Builder(Mesh& mesh)
+        : m_Mesh(mesh)
+    { }
 
     std::uint32_t Vertex(const glm::vec3& p, const glm::vec3& n)
     {
@@ -35,7 +37,7 @@ public:
         if (glm::dot(face, n[a] + n[b] + n[c]) < 0.0f) {
             std::swap(b, c);
         }
-        m_Mesh.indices.insert(m_Mesh.indices.end(), {a, b, c});
+        m_Mesh.indices.insert(m_Mesh.indices.end(), { a, b, c });
     }
 
     void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
@@ -48,7 +50,7 @@ public:
     void EndSubMesh()
     {
         const auto end = static_cast<std::uint32_t>(m_Mesh.indices.size());
-        m_Mesh.subMeshes.push_back({m_SubMeshStart, end - m_SubMeshStart});
+        m_Mesh.subMeshes.push_back({ m_SubMeshStart, end - m_SubMeshStart });
         m_SubMeshStart = end;
     }
 
@@ -58,7 +60,7 @@ public:
     {
         const glm::vec3 half = (hi - lo) * 0.5f;
         const glm::vec3 centre = (hi + lo) * 0.5f;
-        r = std::min({r, half.x, half.y, half.z});
+        r = std::min({ r, half.x, half.y, half.z });
         const glm::vec3 inner = half - glm::vec3(r);
         // Per axis: the sample coordinates across a face. Within the rounding band the samples
         // are spaced by angle (0 to 45 degrees per face), which spreads the facets evenly.
@@ -87,7 +89,7 @@ public:
             const int va = (axis + 2) % 3;
             const std::vector<float> us = samples(ua);
             const std::vector<float> vs = samples(va);
-            for (float sign : {-1.0f, 1.0f}) {
+            for (float sign : { -1.0f, 1.0f }) {
                 const std::uint32_t base = static_cast<std::uint32_t>(m_Mesh.positions.size());
                 for (float v : vs) {
                     for (float u : us) {
@@ -118,8 +120,8 @@ public:
 
     // A slab standing on y = bottom with the given outline (points and outward normals in the
     // xz plane, in order around a convex shape), height h, the top edge rounded by radius b.
-    void Extrusion(const std::vector<glm::vec2>& outline, const std::vector<glm::vec2>& normals, const glm::vec2& centre,
-        float bottom, float h, float b, bool closeBottom)
+    void Extrusion(const std::vector<glm::vec2>& outline, const std::vector<glm::vec2>& normals,
+        const glm::vec2& centre, float bottom, float h, float b, bool closeBottom)
     {
         const std::size_t n = outline.size();
         constexpr int ARC = 2;
@@ -127,10 +129,10 @@ public:
         struct Ring {
             float inset, y, nh, nv;
         };
-        std::vector<Ring> rings{{0.0f, bottom, 1.0f, 0.0f}, {0.0f, bottom + h - b, 1.0f, 0.0f}};
+        std::vector<Ring> rings { { 0.0f, bottom, 1.0f, 0.0f }, { 0.0f, bottom + h - b, 1.0f, 0.0f } };
         for (int k = 1; k <= ARC; ++k) {
             const float a = PI * 0.5f * static_cast<float>(k) / ARC;
-            rings.push_back({b - b * std::cos(a), bottom + h - b + b * std::sin(a), std::cos(a), std::sin(a)});
+            rings.push_back({ b - b * std::cos(a), bottom + h - b + b * std::sin(a), std::cos(a), std::sin(a) });
         }
         std::vector<std::uint32_t> first;
         for (const Ring& ring : rings) {
@@ -188,8 +190,7 @@ private:
 std::mutex g_CacheMutex;
 std::map<std::string, MeshPtr> g_Cache;
 
-template <class Make>
-MeshPtr Cached(const std::string& key, Make make)
+template <class Make> MeshPtr Cached(const std::string& key, Make make)
 {
     std::lock_guard lock(g_CacheMutex);
     auto it = g_Cache.find(key);
@@ -238,20 +239,22 @@ MeshPtr MeshFactory::BoxTray(int cols, int rows, float cell)
         const float w = 0.5f * cell * static_cast<float>(cols);
         const float d = 0.5f * cell * static_cast<float>(rows);
         // Shell: left and right walls run the full depth, front and back sit between them.
-        b.RoundedBox({-w - WALL, -FLOOR, -d - WALL}, {-w, WALL_HEIGHT, d + WALL}, 0.06f);
-        b.RoundedBox({w, -FLOOR, -d - WALL}, {w + WALL, WALL_HEIGHT, d + WALL}, 0.06f);
-        b.RoundedBox({-w - 0.01f, -FLOOR, -d - WALL}, {w + 0.01f, WALL_HEIGHT, -d}, 0.06f);
-        b.RoundedBox({-w - 0.01f, -FLOOR, d}, {w + 0.01f, WALL_HEIGHT, d + WALL}, 0.06f);
+        b.RoundedBox({ -w - WALL, -FLOOR, -d - WALL }, { -w, WALL_HEIGHT, d + WALL }, 0.06f);
+        b.RoundedBox({ w, -FLOOR, -d - WALL }, { w + WALL, WALL_HEIGHT, d + WALL }, 0.06f);
+        b.RoundedBox({ -w - 0.01f, -FLOOR, -d - WALL }, { w + 0.01f, WALL_HEIGHT, -d }, 0.06f);
+        b.RoundedBox({ -w - 0.01f, -FLOOR, d }, { w + 0.01f, WALL_HEIGHT, d + WALL }, 0.06f);
         b.EndSubMesh();
         // Floor and the ridges between its cells.
-        b.RoundedBox({-w - 0.01f, -FLOOR, -d - 0.01f}, {w + 0.01f, 0.0f, d + 0.01f}, 0.02f, 1);
+        b.RoundedBox({ -w - 0.01f, -FLOOR, -d - 0.01f }, { w + 0.01f, 0.0f, d + 0.01f }, 0.02f, 1);
         for (int i = 1; i < cols; ++i) {
             const float x = -w + cell * static_cast<float>(i);
-            b.RoundedBox({x - RIDGE_WIDTH * 0.5f, -0.02f, -d}, {x + RIDGE_WIDTH * 0.5f, RIDGE_HEIGHT, d}, 0.025f, 1);
+            b.RoundedBox(
+                { x - RIDGE_WIDTH * 0.5f, -0.02f, -d }, { x + RIDGE_WIDTH * 0.5f, RIDGE_HEIGHT, d }, 0.025f, 1);
         }
         for (int k = 1; k < rows; ++k) {
             const float z = -d + cell * static_cast<float>(k);
-            b.RoundedBox({-w, -0.02f, z - RIDGE_WIDTH * 0.5f}, {w, RIDGE_HEIGHT, z + RIDGE_WIDTH * 0.5f}, 0.025f, 1);
+            b.RoundedBox(
+                { -w, -0.02f, z - RIDGE_WIDTH * 0.5f }, { w, RIDGE_HEIGHT, z + RIDGE_WIDTH * 0.5f }, 0.025f, 1);
         }
         b.EndSubMesh();
     });
@@ -266,8 +269,8 @@ MeshPtr MeshFactory::HoldMarker()
         constexpr int CORNER_SEGMENTS = 6;
         std::vector<glm::vec2> outline;
         std::vector<glm::vec2> normals;
-        const glm::vec2 centres[4] = {{HALF - CORNER, HALF - CORNER}, {-HALF + CORNER, HALF - CORNER},
-            {-HALF + CORNER, -HALF + CORNER}, {HALF - CORNER, -HALF + CORNER}};
+        const glm::vec2 centres[4] = { { HALF - CORNER, HALF - CORNER }, { -HALF + CORNER, HALF - CORNER },
+            { -HALF + CORNER, -HALF + CORNER }, { HALF - CORNER, -HALF + CORNER } };
         for (int c = 0; c < 4; ++c) {
             for (int i = 0; i <= CORNER_SEGMENTS; ++i) {
                 const float a = PI * 0.5f * (static_cast<float>(c) + static_cast<float>(i) / CORNER_SEGMENTS);
@@ -286,8 +289,8 @@ MeshPtr MeshFactory::Ground()
         Builder b(m);
         constexpr float HALF = 200.0f;
         const glm::vec3 up(0, 1, 0);
-        b.Quad(b.Vertex({-HALF, 0, -HALF}, up), b.Vertex({HALF, 0, -HALF}, up), b.Vertex({HALF, 0, HALF}, up),
-            b.Vertex({-HALF, 0, HALF}, up));
+        b.Quad(b.Vertex({ -HALF, 0, -HALF }, up), b.Vertex({ HALF, 0, -HALF }, up), b.Vertex({ HALF, 0, HALF }, up),
+            b.Vertex({ -HALF, 0, HALF }, up));
     });
 }
 
@@ -296,7 +299,7 @@ MeshPtr MeshFactory::Cube()
     return Cached("Cube", [](Mesh& m) {
         Builder b(m);
         for (int axis = 0; axis < 3; ++axis) {
-            for (float sign : {-1.0f, 1.0f}) {
+            for (float sign : { -1.0f, 1.0f }) {
                 glm::vec3 n(0.0f);
                 n[axis] = sign;
                 glm::vec3 u(0.0f);
@@ -315,9 +318,9 @@ MeshPtr MeshFactory::Quad()
     return Cached("Quad", [](Mesh& m) {
         Builder b(m);
         const glm::vec3 n(0, 0, -1);
-        b.Quad(b.Vertex({-0.5f, -0.5f, 0}, n), b.Vertex({0.5f, -0.5f, 0}, n), b.Vertex({0.5f, 0.5f, 0}, n),
-            b.Vertex({-0.5f, 0.5f, 0}, n));
-        m.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        b.Quad(b.Vertex({ -0.5f, -0.5f, 0 }, n), b.Vertex({ 0.5f, -0.5f, 0 }, n), b.Vertex({ 0.5f, 0.5f, 0 }, n),
+            b.Vertex({ -0.5f, 0.5f, 0 }, n));
+        m.uvs = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
     });
 }
 

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material) : m_Mesh(std::move(mesh))
+MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material)
+    : m_Mesh(std::move(mesh))
 {
     SetSharedMaterial(std::move(material));
 }
@@ -19,7 +20,10 @@ MeshRenderer::~MeshRenderer()
     }
 }
 
-void MeshRenderer::OnEnable() { Engine::Get().Service<RenderRegistry>().Add(*this); }
+void MeshRenderer::OnEnable()
+{
+    Engine::Get().Service<RenderRegistry>().Add(*this);
+}
 
 void MeshRenderer::OnDisable()
 {
@@ -36,7 +40,7 @@ void MeshRenderer::SetSharedMaterials(std::vector<MaterialPtr> materials)
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr material)
 {
-    SetSharedMaterials({std::move(material)});
+    SetSharedMaterials({ std::move(material) });
 }
 
 MaterialPtr MeshRenderer::GetMaterial(std::size_t slot)

@@ -13,7 +13,10 @@ void RenderRegistry::Add(Camera& camera)
     }
 }
 
-void RenderRegistry::Remove(Camera& camera) { std::erase(m_Cameras, &camera); }
+void RenderRegistry::Remove(Camera& camera)
+{
+    std::erase(m_Cameras, &camera);
+}
 
 void RenderRegistry::Add(MeshRenderer& renderer)
 {

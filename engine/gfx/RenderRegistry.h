@@ -15,7 +15,7 @@ class MeshRenderer;
 
 class RenderRegistry : public EngineService {
 public:
-    explicit RenderRegistry(Engine&) {}
+    explicit RenderRegistry(Engine&) { }
 
     // In the order in which they were enabled.
     const std::vector<Camera*>& Cameras() const { return m_Cameras; }

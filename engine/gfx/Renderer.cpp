@@ -10,8 +10,7 @@ Renderer::Renderer(Engine& engine)
         RenderFrame();
         m_Billboards.clear();
     }))
-{
-}
+{ }
 
 Renderer::~Renderer() = default;
 
@@ -29,6 +28,9 @@ bool Renderer::Screenshot(const std::string& pngPath)
     return false;
 }
 
-bool Renderer::ReadPixels(std::vector<std::uint8_t>&, int&, int&) { return false; }
+bool Renderer::ReadPixels(std::vector<std::uint8_t>&, int&, int&)
+{
+    return false;
+}
 
 } // namespace engine

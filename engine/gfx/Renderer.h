@@ -23,10 +23,10 @@ namespace engine {
 // A camera-facing quad (particles). Size is the full width in world units; rotation in
 // radians about the view direction; colour is straight (not premultiplied) alpha.
 struct BillboardInstance {
-    glm::vec3 position{0.0f};
+    glm::vec3 position { 0.0f };
     float size = 1.0f;
     float rotation = 0.0f;
-    glm::vec4 color{1.0f};
+    glm::vec4 color { 1.0f };
 };
 
 struct RenderStats {
@@ -41,7 +41,7 @@ public:
     ~Renderer() override;
 
     // Draws one frame of the current scene (called by the Render hook).
-    virtual void RenderFrame() {}
+    virtual void RenderFrame() { }
     // True for renderers that really draw.
     virtual bool IsDrawing() const { return false; }
 

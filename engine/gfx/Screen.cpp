@@ -10,9 +10,18 @@ int g_Height = 960;
 float g_Dpi = 160.0f;
 } // namespace
 
-int Screen::Width() { return g_Width; }
-int Screen::Height() { return g_Height; }
-float Screen::Dpi() { return g_Dpi; }
+int Screen::Width()
+{
+    return g_Width;
+}
+int Screen::Height()
+{
+    return g_Height;
+}
+float Screen::Dpi()
+{
+    return g_Dpi;
+}
 
 void Screen::SetSize(int width, int height, float dpi)
 {

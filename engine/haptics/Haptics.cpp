@@ -18,13 +18,13 @@ RumblePattern PatternOf(HapticPreset preset)
 {
     switch (preset) {
     case HapticPreset::Selection:
-        return {0x0000, 0x3000, 20};
+        return { 0x0000, 0x3000, 20 };
     case HapticPreset::Success:
-        return {0x6000, 0x6000, 120};
+        return { 0x6000, 0x6000, 120 };
     case HapticPreset::RigidImpact:
-        return {0xC000, 0x8000, 40};
+        return { 0xC000, 0x8000, 40 };
     }
-    return {0, 0, 0};
+    return { 0, 0, 0 };
 }
 } // namespace
 
@@ -41,7 +41,8 @@ const char* HapticPresetName(HapticPreset preset)
     return "Unknown";
 }
 
-Haptics::Haptics(Engine&) {}
+Haptics::Haptics(Engine&)
+{ }
 
 Haptics::~Haptics()
 {
@@ -55,7 +56,7 @@ void Haptics::Play(HapticPreset preset)
     if (!m_Enabled) {
         return;
     }
-    Trace::Emit("haptic", {{"preset", HapticPresetName(preset)}});
+    Trace::Emit("haptic", { { "preset", HapticPresetName(preset) } });
     Rumble(preset);
 }
 

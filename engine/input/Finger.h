@@ -24,19 +24,19 @@ struct Finger {
     bool IsPressed() const { return !up; }
 
     int index = 0; // the id its source gave it; TouchService::MOUSE_FINGER_ID for the mouse
-    glm::vec2 screenPosition{0.0f};
-    glm::vec2 startScreenPosition{0.0f};
-    glm::vec2 lastScreenPosition{0.0f}; // where it was at the end of the previous frame
-    float scale = 1.0f;                 // reference units per pixel, this frame
-    double startTime = 0.0;             // the engine's unscaled time when it went down
-    float age = 0.0f;                   // real seconds since it went down (unscaled time)
+    glm::vec2 screenPosition { 0.0f };
+    glm::vec2 startScreenPosition { 0.0f };
+    glm::vec2 lastScreenPosition { 0.0f }; // where it was at the end of the previous frame
+    float scale = 1.0f; // reference units per pixel, this frame
+    double startTime = 0.0; // the engine's unscaled time when it went down
+    float age = 0.0f; // real seconds since it went down (unscaled time)
     // Farthest it has been from startScreenPosition during this press, reference units.
     float maxScaledDistance = 0.0f;
-    bool down = false;           // went down this frame
-    bool up = false;             // was lifted this frame (it is gone next frame)
-    bool tap = false;            // was lifted this frame as a tap
-    int tapCount = 0;            // taps in a row ending with this one (on its tap frame), else 0
-    bool isOverGui = false;      // over a user-interface element this frame
+    bool down = false; // went down this frame
+    bool up = false; // was lifted this frame (it is gone next frame)
+    bool tap = false; // was lifted this frame as a tap
+    int tapCount = 0; // taps in a row ending with this one (on its tap frame), else 0
+    bool isOverGui = false; // over a user-interface element this frame
     bool startedOverGui = false; // went down over a user-interface element
 };
 

@@ -11,13 +11,24 @@ namespace engine {
 TouchService::TouchService(Engine& engine)
     : m_Engine(engine)
     , m_Hook(engine.AddHook(FramePhase::Input, [this] { ProcessFrame(); }))
-{
-}
+{ }
 
-void TouchService::InjectDown(int id, glm::vec2 px) { m_Queue.push_back({EventKind::Down, id, px}); }
-void TouchService::InjectMove(int id, glm::vec2 px) { m_Queue.push_back({EventKind::Move, id, px}); }
-void TouchService::InjectUp(int id, glm::vec2 px) { m_Queue.push_back({EventKind::Up, id, px}); }
-void TouchService::InjectUpAll() { m_Queue.push_back({EventKind::UpAll, 0, glm::vec2(0.0f)}); }
+void TouchService::InjectDown(int id, glm::vec2 px)
+{
+    m_Queue.push_back({ EventKind::Down, id, px });
+}
+void TouchService::InjectMove(int id, glm::vec2 px)
+{
+    m_Queue.push_back({ EventKind::Move, id, px });
+}
+void TouchService::InjectUp(int id, glm::vec2 px)
+{
+    m_Queue.push_back({ EventKind::Up, id, px });
+}
+void TouchService::InjectUpAll()
+{
+    m_Queue.push_back({ EventKind::UpAll, 0, glm::vec2(0.0f) });
+}
 
 bool TouchService::IsOverUi(glm::vec2 px) const
 {
@@ -34,7 +45,10 @@ bool TouchService::IsOverUi(glm::vec2 px) const
     return false;
 }
 
-float TouchService::ScalingFactor() { return REFERENCE_HEIGHT / static_cast<float>(Screen::Height()); }
+float TouchService::ScalingFactor()
+{
+    return REFERENCE_HEIGHT / static_cast<float>(Screen::Height());
+}
 
 int TouchService::FindPressed(int id) const
 {

@@ -98,7 +98,7 @@ private:
     std::vector<Finger> m_Fingers;
     std::function<bool(glm::vec2)> m_OverUiTest;
     double m_LastTapTime = -1.0e9;
-    glm::vec2 m_LastTapPosition{0.0f};
+    glm::vec2 m_LastTapPosition { 0.0f };
     int m_LastTapCount = 0;
 };
 

@@ -98,7 +98,7 @@ std::optional<RaycastHit> BoxCollider::Raycast(const Ray& ray, float maxDistance
         return std::nullopt;
     }
 
-    glm::vec3 localNormal{0.0f};
+    glm::vec3 localNormal { 0.0f };
     localNormal[enterAxis] = enterSign;
     RaycastHit hit;
     hit.collider = const_cast<BoxCollider*>(this);

@@ -29,8 +29,8 @@ public:
     // The world-space axis-aligned box that holds it.
     Bounds WorldBounds() const;
 
-    glm::vec3 center{0.0f};
-    glm::vec3 size{1.0f};
+    glm::vec3 center { 0.0f };
+    glm::vec3 size { 1.0f };
 
 protected:
     void OnEnable() override;

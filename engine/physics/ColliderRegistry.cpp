@@ -11,6 +11,9 @@ void ColliderRegistry::Add(BoxCollider& collider)
     }
 }
 
-void ColliderRegistry::Remove(BoxCollider& collider) { std::erase(m_Colliders, &collider); }
+void ColliderRegistry::Remove(BoxCollider& collider)
+{
+    std::erase(m_Colliders, &collider);
+}
 
 } // namespace engine

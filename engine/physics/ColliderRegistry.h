@@ -12,7 +12,7 @@ class BoxCollider;
 
 class ColliderRegistry : public EngineService {
 public:
-    explicit ColliderRegistry(Engine&) {}
+    explicit ColliderRegistry(Engine&) { }
 
     // In the order in which they were enabled.
     const std::vector<BoxCollider*>& Colliders() const { return m_Colliders; }

@@ -10,8 +10,7 @@
 namespace engine {
 
 namespace {
-template <class Visit>
-void ForEachHit(const Ray& ray, float maxDistance, std::uint32_t layerMask, Visit visit)
+template <class Visit> void ForEachHit(const Ray& ray, float maxDistance, std::uint32_t layerMask, Visit visit)
 {
     if (!Engine::Exists()) {
         return;
@@ -46,8 +45,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, s
 {
     std::vector<RaycastHit> hits;
     ForEachHit(ray, maxDistance, layerMask, [&](const RaycastHit& hit) { hits.push_back(hit); });
-    std::stable_sort(hits.begin(), hits.end(),
-        [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(
+        hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 

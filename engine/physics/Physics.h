@@ -19,11 +19,11 @@ public:
     // The nearest hit within maxDistance among the active, enabled colliders whose object's
     // layer is in layerMask; of two hits at the same distance, the collider enabled first.
     // Nothing without a running engine.
-    static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = INFINITE_DISTANCE,
-        std::uint32_t layerMask = LayerMask::ALL_LAYERS);
+    static std::optional<RaycastHit> Raycast(
+        const Ray& ray, float maxDistance = INFINITE_DISTANCE, std::uint32_t layerMask = LayerMask::ALL_LAYERS);
     // Every such hit, nearest first.
-    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = INFINITE_DISTANCE,
-        std::uint32_t layerMask = LayerMask::ALL_LAYERS);
+    static std::vector<RaycastHit> RaycastAll(
+        const Ray& ray, float maxDistance = INFINITE_DISTANCE, std::uint32_t layerMask = LayerMask::ALL_LAYERS);
 };
 
 } // namespace engine

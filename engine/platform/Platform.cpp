@@ -45,14 +45,17 @@ void Deliver(PointerEvent::Kind kind, int id, glm::vec2 px)
         touch.InjectUp(id, px);
         break;
     }
-    PointerEvents::OnPointer().Raise(PointerEvent{kind, id, px});
+    PointerEvents::OnPointer().Raise(PointerEvent { kind, id, px });
 }
 
 } // namespace
 
 Platform::Platform() = default;
 
-Platform::~Platform() { Shutdown(); }
+Platform::~Platform()
+{
+    Shutdown();
+}
 
 bool Platform::Init(Engine& engine, bool headless, int width, int height)
 {
@@ -135,8 +138,9 @@ void Platform::RunFrame(Engine& engine)
     // Pacing by sleeping only when vsync does not pace the frames already.
     const int target = Time::TargetFrameRate();
     if (target > 0 && m_SwapInterval == 0) {
-        const auto frameEnd = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                        std::chrono::duration<double>(1.0 / target));
+        const auto frameEnd = now
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(1.0 / target));
         std::this_thread::sleep_until(frameEnd);
     }
 }
@@ -210,8 +214,8 @@ void Platform::HandleEvent(Engine& engine, const SDL_Event& e)
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         // Finger coordinates are 0..1 of the window; the drawable covers the same area.
-        const glm::vec2 px(e.tfinger.x * static_cast<float>(Screen::Width()),
-            e.tfinger.y * static_cast<float>(Screen::Height()));
+        const glm::vec2 px(
+            e.tfinger.x * static_cast<float>(Screen::Width()), e.tfinger.y * static_cast<float>(Screen::Height()));
         const long long id = static_cast<long long>(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) {
             Deliver(PointerEvent::Kind::Down, FingerIndex(id, true), px);

@@ -15,7 +15,7 @@ struct PointerEvent {
 
     Kind kind = Kind::Down;
     int fingerId = MOUSE_ID; // touch fingers are numbered from 0 in the order they go down
-    glm::vec2 position{0.0f};
+    glm::vec2 position { 0.0f };
 };
 
 struct PointerEvents {

@@ -46,7 +46,7 @@ bool IsTransient(int code)
 std::string Timestamp()
 {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
+    std::tm local {};
     localtime_r(&now, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
@@ -59,11 +59,12 @@ bool Exists(const std::filesystem::path& p)
     return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found && !ec;
 }
 
-const char* JOURNAL_SUFFIXES[] = {"-journal", "-wal", "-shm"};
+const char* JOURNAL_SUFFIXES[] = { "-journal", "-wal", "-shm" };
 
 } // namespace
 
-Store::Store(Engine&) {}
+Store::Store(Engine&)
+{ }
 
 Store::~Store()
 {
@@ -92,8 +93,8 @@ bool Store::Open(const std::filesystem::path& file)
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ec);
         if (ec) {
-            Log::Warning("Store: cannot create the folder " + file.parent_path().string() + " (" + ec.message() +
-                         "); progress is kept in memory only");
+            Log::Warning("Store: cannot create the folder " + file.parent_path().string() + " (" + ec.message()
+                + "); progress is kept in memory only");
             return false;
         }
     }
@@ -138,15 +139,14 @@ bool Store::OpenDatabase(const std::filesystem::path& file)
         m_Values.clear();
 
         if (IsTransient(code)) {
-            Log::Warning("Store: cannot open " + file.string() + " (" + reason +
-                         "); progress is kept in memory only");
+            Log::Warning("Store: cannot open " + file.string() + " (" + reason + "); progress is kept in memory only");
             return false;
         }
         if (attempt == 0) {
             // A second failure on a fresh file falls through to the memory-only message.
             if (!Exists(file)) {
-                Log::Warning("Store: cannot create " + file.string() + " (" + reason +
-                             "); progress is kept in memory only");
+                Log::Warning(
+                    "Store: cannot create " + file.string() + " (" + reason + "); progress is kept in memory only");
                 return false;
             }
             MoveAside(file, reason);
@@ -154,8 +154,8 @@ bool Store::OpenDatabase(const std::filesystem::path& file)
                 return false;
             }
         } else {
-            Log::Warning("Store: cannot use a fresh " + file.string() + " either (" + reason +
-                         "); progress is kept in memory only");
+            Log::Warning("Store: cannot use a fresh " + file.string() + " either (" + reason
+                + "); progress is kept in memory only");
         }
     }
     return false;
@@ -213,8 +213,8 @@ void Store::MoveAside(const std::filesystem::path& file, const std::string& reas
     std::error_code ec;
     std::filesystem::rename(file, target, ec);
     if (ec) {
-        Log::Warning("Store: " + file.string() + " is corrupt or unreadable (" + reason +
-                     ") and could not be moved aside (" + ec.message() + "); progress is kept in memory only");
+        Log::Warning("Store: " + file.string() + " is corrupt or unreadable (" + reason
+            + ") and could not be moved aside (" + ec.message() + "); progress is kept in memory only");
         return;
     }
     // A leftover journal belongs to the damaged file; a fresh file must not replay it.
@@ -224,8 +224,8 @@ void Store::MoveAside(const std::filesystem::path& file, const std::string& reas
             std::filesystem::rename(companion, target.string() + journal, ec);
         }
     }
-    Log::Warning("Store: " + file.string() + " is corrupt or unreadable (" + reason + "); moved it to " +
-                 target.string() + " and starting with empty progress");
+    Log::Warning("Store: " + file.string() + " is corrupt or unreadable (" + reason + "); moved it to "
+        + target.string() + " and starting with empty progress");
 }
 
 void Store::CloseDatabase()
@@ -285,8 +285,8 @@ void Store::Save()
     }
     std::string reason = sqlite3_errmsg(m_Db);
     Exec("ROLLBACK");
-    Log::Error("Store: cannot save to " + m_File.string() + " (" + reason +
-               "); the changes are kept in memory and written by the next save");
+    Log::Error("Store: cannot save to " + m_File.string() + " (" + reason
+        + "); the changes are kept in memory and written by the next save");
 }
 
 bool Store::WritePending()
@@ -297,8 +297,9 @@ bool Store::WritePending()
     if (m_ClearPending && !Exec("DELETE FROM kv")) {
         return false;
     }
-    Statement upsert(m_Db, "INSERT INTO kv (key, value) VALUES (?1, ?2) "
-                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    Statement upsert(m_Db,
+        "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     Statement erase(m_Db, "DELETE FROM kv WHERE key = ?1");
     if (!upsert || !erase) {
         return false;

@@ -25,8 +25,8 @@ public:
 
     bool interactable = true;
     float pressedScale = 0.93f;
-    glm::vec4 pressedTint{0.86f, 0.86f, 0.86f, 1.0f};
-    glm::vec4 disabledTint{0.7f, 0.7f, 0.7f, 0.55f};
+    glm::vec4 pressedTint { 0.86f, 0.86f, 0.86f, 1.0f };
+    glm::vec4 disabledTint { 0.7f, 0.7f, 0.7f, 0.55f };
 
 protected:
     void OnDisable() override { m_Pressed = false; }

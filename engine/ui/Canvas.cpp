@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 glm::vec2 ScreenSize()
 {
-    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    return { static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()) };
 }
 } // namespace
 
@@ -24,7 +24,10 @@ void Canvas::Awake()
     }
 }
 
-float Canvas::ScaleFactor() const { return ScaleFactorFor(ScreenSize()); }
+float Canvas::ScaleFactor() const
+{
+    return ScaleFactorFor(ScreenSize());
+}
 
 float Canvas::ScaleFactorFor(glm::vec2 screenSize) const
 {
@@ -38,11 +41,20 @@ float Canvas::ScaleFactorFor(glm::vec2 screenSize) const
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
-glm::vec2 Canvas::Size() const { return ScreenSize() / ScaleFactor(); }
+glm::vec2 Canvas::Size() const
+{
+    return ScreenSize() / ScaleFactor();
+}
 
-glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screenPx) const { return screenPx / ScaleFactor(); }
+glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screenPx) const
+{
+    return screenPx / ScaleFactor();
+}
 
-glm::vec2 Canvas::CanvasToScreen(glm::vec2 canvasPoint) const { return canvasPoint * ScaleFactor(); }
+glm::vec2 Canvas::CanvasToScreen(glm::vec2 canvasPoint) const
+{
+    return canvasPoint * ScaleFactor();
+}
 
 UiFrame Canvas::RootFrame() const
 {

@@ -33,7 +33,7 @@ public:
     // The root frame: the full screen, origin at its centre.
     UiFrame RootFrame() const;
 
-    glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    glm::vec2 referenceResolution { 1080.0f, 1920.0f };
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;
 

@@ -15,7 +15,10 @@ float EaseOutCubic(float t)
     const float u = 1.0f - t;
     return 1.0f - u * u * u;
 }
-float EaseInCubic(float t) { return t * t * t; }
+float EaseInCubic(float t)
+{
+    return t * t * t;
+}
 } // namespace
 
 bool ExitTransition::PlayExit(std::function<void()> onComplete)

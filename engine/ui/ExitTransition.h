@@ -40,7 +40,7 @@ public:
     float exitDuration = 0.25f; // seconds
     float enterDuration = 0.25f; // seconds
     // Where the panel slides to on exit (and comes from on entry), in canvas units.
-    glm::vec2 exitOffset{0.0f, 0.0f};
+    glm::vec2 exitOffset { 0.0f, 0.0f };
     bool fade = true;
     bool playEnter = true;
     bool useUnscaledTime = true;

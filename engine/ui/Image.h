@@ -36,18 +36,18 @@ const char* UiIconName(UiIcon icon);
 
 class Image : public Component {
 public:
-    glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec4 color { 1.0f, 1.0f, 1.0f, 1.0f };
     UiShape shape = UiShape::RoundedRect;
     // Canvas units; clamped to half the shorter side.
     float cornerRadius = 32.0f;
     UiIcon icon = UiIcon::Play;
     // A soft shadow below the shape, offset downwards.
     bool shadow = false;
-    glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.28f};
+    glm::vec4 shadowColor { 0.0f, 0.0f, 0.0f, 0.28f };
     float shadowOffset = 10.0f; // canvas units
     // A border drawn around the shape or the icon's strokes.
     bool outline = false;
-    glm::vec4 outlineColor{0.12f, 0.14f, 0.22f, 1.0f};
+    glm::vec4 outlineColor { 0.12f, 0.14f, 0.22f, 1.0f };
     float outlineWidth = 6.0f; // canvas units
     bool raycastTarget = false;
 };

@@ -45,12 +45,12 @@ float Slider::HandleRadius(const UiFrame& frame) const
 
 glm::vec2 Slider::TrackStart(const UiFrame& frame) const
 {
-    return {frame.localMin.x + HandleRadius(frame), (frame.localMin.y + frame.localMax.y) * 0.5f};
+    return { frame.localMin.x + HandleRadius(frame), (frame.localMin.y + frame.localMax.y) * 0.5f };
 }
 
 glm::vec2 Slider::TrackEnd(const UiFrame& frame) const
 {
-    return {frame.localMax.x - HandleRadius(frame), (frame.localMin.y + frame.localMax.y) * 0.5f};
+    return { frame.localMax.x - HandleRadius(frame), (frame.localMin.y + frame.localMax.y) * 0.5f };
 }
 
 glm::vec2 Slider::HandleCenter(const UiFrame& frame) const

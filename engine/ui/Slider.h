@@ -41,9 +41,9 @@ public:
     // Handle diameter as a share of the rectangle's height; track thickness likewise.
     float handleSize = 1.0f;
     float trackThickness = 0.36f;
-    glm::vec4 trackColor{0.16f, 0.2f, 0.34f, 0.55f};
-    glm::vec4 fillColor{1.0f, 0.78f, 0.2f, 1.0f};
-    glm::vec4 handleColor{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec4 trackColor { 0.16f, 0.2f, 0.34f, 0.55f };
+    glm::vec4 fillColor { 1.0f, 0.78f, 0.2f, 1.0f };
+    glm::vec4 handleColor { 1.0f, 1.0f, 1.0f, 1.0f };
 
 protected:
     void OnDisable() override { m_Dragged = false; }

@@ -21,7 +21,7 @@ class Text : public Component {
 public:
     std::string text;
     float fontSize = 56.0f;
-    glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec4 color { 1.0f, 1.0f, 1.0f, 1.0f };
     TextAlign alignment = TextAlign::Center;
     TextVerticalAlign verticalAlignment = TextVerticalAlign::Middle;
     bool bold = false;
@@ -29,10 +29,10 @@ public:
     // Shrinks the text (down to half its size) rather than letting one line overflow.
     bool shrinkToFit = true;
     bool outline = false;
-    glm::vec4 outlineColor{0.1f, 0.1f, 0.18f, 1.0f};
+    glm::vec4 outlineColor { 0.1f, 0.1f, 0.18f, 1.0f };
     float outlineWidth = 3.0f; // canvas units
     bool shadow = false;
-    glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.35f};
+    glm::vec4 shadowColor { 0.0f, 0.0f, 0.0f, 0.35f };
     float shadowOffset = 4.0f; // canvas units
 };
 

@@ -25,9 +25,9 @@ bool UiFrame::Contains(glm::vec2 screen) const
 
 PixelRect UiFrame::ScreenBounds() const
 {
-    const glm::vec2 corners[4] = {ToScreen(localMin), ToScreen({localMax.x, localMin.y}), ToScreen(localMax),
-        ToScreen({localMin.x, localMax.y})};
-    PixelRect r{corners[0], corners[0]};
+    const glm::vec2 corners[4] = { ToScreen(localMin), ToScreen({ localMax.x, localMin.y }), ToScreen(localMax),
+        ToScreen({ localMin.x, localMax.y }) };
+    PixelRect r { corners[0], corners[0] };
     for (const glm::vec2& c : corners) {
         r.min = glm::min(r.min, c);
         r.max = glm::max(r.max, c);
@@ -37,10 +37,11 @@ PixelRect UiFrame::ScreenBounds() const
 
 glm::vec2 UiFrame::PixelScale() const
 {
-    return {glm::length(glm::vec2(toScreen[0])), glm::length(glm::vec2(toScreen[1]))};
+    return { glm::length(glm::vec2(toScreen[0])), glm::length(glm::vec2(toScreen[1])) };
 }
 
-UiFrame UiFrame::Child(glm::vec2 pivotLocal, float degrees, glm::vec2 scale, glm::vec2 childMin, glm::vec2 childMax) const
+UiFrame UiFrame::Child(
+    glm::vec2 pivotLocal, float degrees, glm::vec2 scale, glm::vec2 childMin, glm::vec2 childMax) const
 {
     glm::mat3 translate(1.0f);
     translate[2] = glm::vec3(pivotLocal, 1.0f);

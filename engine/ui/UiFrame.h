@@ -11,8 +11,8 @@
 namespace engine {
 
 struct PixelRect {
-    glm::vec2 min{0.0f};
-    glm::vec2 max{0.0f};
+    glm::vec2 min { 0.0f };
+    glm::vec2 max { 0.0f };
 
     glm::vec2 Size() const { return max - min; }
     glm::vec2 Center() const { return (min + max) * 0.5f; }
@@ -20,9 +20,9 @@ struct PixelRect {
 };
 
 struct UiFrame {
-    glm::mat3 toScreen{1.0f};
-    glm::vec2 localMin{0.0f};
-    glm::vec2 localMax{0.0f};
+    glm::mat3 toScreen { 1.0f };
+    glm::vec2 localMin { 0.0f };
+    glm::vec2 localMax { 0.0f };
 
     glm::vec2 LocalSize() const { return localMax - localMin; }
     glm::vec2 ToScreen(glm::vec2 local) const { return glm::vec2(toScreen * glm::vec3(local, 1.0f)); }

@@ -30,8 +30,7 @@ bool IsTouchable(const GameObject& object)
     return image && image->Enabled() && image->raycastTarget;
 }
 
-template <class T>
-T* FindByName(const Scene& scene, std::string_view name, bool (T::*canRespond)() const)
+template <class T> T* FindByName(const Scene& scene, std::string_view name, bool (T::*canRespond)() const)
 {
     T* fallback = nullptr;
     for (T* c : scene.FindObjectsOfType<T>(true)) {
@@ -67,7 +66,10 @@ UiInput::~UiInput()
     }
 }
 
-bool UiInput::IsOverUi(glm::vec2 screenPx) const { return HitTest(screenPx) != nullptr; }
+bool UiInput::IsOverUi(glm::vec2 screenPx) const
+{
+    return HitTest(screenPx) != nullptr;
+}
 
 GameObject* UiInput::HitTest(glm::vec2 screenPx) const
 {
@@ -127,10 +129,10 @@ void UiInput::HandleDown(const Finger& finger)
     }
     if (button && button->CanClick() && IsInteractableInTree(button->gameObject())) {
         button->m_Pressed = true;
-        m_Captures.push_back({finger.index, Ref<Button>(button), {}});
+        m_Captures.push_back({ finger.index, Ref<Button>(button), {} });
     } else if (slider && slider->CanDrag() && IsInteractableInTree(slider->gameObject())) {
         slider->m_Dragged = true;
-        m_Captures.push_back({finger.index, {}, Ref<Slider>(slider)});
+        m_Captures.push_back({ finger.index, {}, Ref<Slider>(slider) });
         DragTo(*slider, finger.screenPosition);
     }
 }
@@ -166,8 +168,8 @@ void UiInput::HandleUp(const Finger& finger)
     if (Slider* s = slider.Get(); s && s->CanDrag() && IsInteractableInTree(s->gameObject())) {
         DragTo(*s, finger.screenPosition);
     }
-    if (Button* b = button.Get(); b && b->CanClick() && IsInteractableInTree(b->gameObject())
-        && IsOver(b->gameObject(), finger.screenPosition)) {
+    if (Button* b = button.Get();
+        b && b->CanClick() && IsInteractableInTree(b->gameObject()) && IsOver(b->gameObject(), finger.screenPosition)) {
         b->onClick.Raise();
     }
 }
@@ -210,7 +212,8 @@ void UiInput::DragTo(Slider& slider, glm::vec2 screenPx)
 bool UiInput::Click(Button& button)
 {
     if (!button.CanClick() || !IsInteractableInTree(button.gameObject())) {
-        Log::Warning("UI: button '" + button.gameObject().Name() + "' cannot be clicked now (hidden or not interactable)");
+        Log::Warning(
+            "UI: button '" + button.gameObject().Name() + "' cannot be clicked now (hidden or not interactable)");
         return false;
     }
     button.onClick.Raise();
@@ -220,7 +223,8 @@ bool UiInput::Click(Button& button)
 bool UiInput::Drag(Slider& slider, float value)
 {
     if (!slider.CanDrag() || !IsInteractableInTree(slider.gameObject())) {
-        Log::Warning("UI: slider '" + slider.gameObject().Name() + "' cannot be moved now (hidden or not interactable)");
+        Log::Warning(
+            "UI: slider '" + slider.gameObject().Name() + "' cannot be moved now (hidden or not interactable)");
         return false;
     }
     slider.SetValue(value);

@@ -18,13 +18,12 @@ UiPainter::UiPainter(ImDrawList& list, const glm::mat3& toScreen)
     : m_List(list)
     , m_ToScreen(toScreen)
     , m_PixelScale((glm::length(glm::vec2(toScreen[0])) + glm::length(glm::vec2(toScreen[1]))) * 0.5f)
-{
-}
+{ }
 
 ImVec2 UiPainter::ToScreen(glm::vec2 p) const
 {
     const glm::vec3 s = m_ToScreen * glm::vec3(p, 1.0f);
-    return {s.x, s.y};
+    return { s.x, s.y };
 }
 
 int UiPainter::Segments(float localRadius, float sweepDeg) const
@@ -100,17 +99,17 @@ std::vector<glm::vec2> UiPainter::RoundedRectPath(glm::vec2 min, glm::vec2 max, 
     const glm::vec2 size = glm::max(max - min, glm::vec2(0.0f));
     const float r = std::clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
     if (r <= 0.0f) {
-        return {min, {max.x, min.y}, max, {min.x, max.y}};
+        return { min, { max.x, min.y }, max, { min.x, max.y } };
     }
     std::vector<glm::vec2> out;
     auto corner = [&](glm::vec2 c, float from) {
         auto arc = ArcPath(c, glm::vec2(r), from, from + 90.0f);
         out.insert(out.end(), arc.begin(), arc.end());
     };
-    corner({max.x - r, min.y + r}, -90.0f);
-    corner({max.x - r, max.y - r}, 0.0f);
-    corner({min.x + r, max.y - r}, 90.0f);
-    corner({min.x + r, min.y + r}, 180.0f);
+    corner({ max.x - r, min.y + r }, -90.0f);
+    corner({ max.x - r, max.y - r }, 0.0f);
+    corner({ min.x + r, max.y - r }, 90.0f);
+    corner({ min.x + r, min.y + r }, 180.0f);
     return out;
 }
 
@@ -164,12 +163,14 @@ struct IconPart {
 
 class IconBuilder {
 public:
-    explicit IconBuilder(const UiPainter& painter) : m_Painter(painter) {}
+    explicit IconBuilder(const UiPainter& painter)
+        : m_Painter(painter)
+    { }
 
-    void Fill(std::vector<glm::vec2> points) { m_Parts.push_back({true, std::move(points), true, 0.0f}); }
+    void Fill(std::vector<glm::vec2> points) { m_Parts.push_back({ true, std::move(points), true, 0.0f }); }
     void Line(std::vector<glm::vec2> points, float width, bool closed = false)
     {
-        m_Parts.push_back({false, std::move(points), closed, width});
+        m_Parts.push_back({ false, std::move(points), closed, width });
     }
     void Circle(glm::vec2 c, float r)
     {
@@ -204,7 +205,7 @@ public:
             glm::vec2 t = dir * glm::vec2(-radii.x * std::sin(a), radii.y * std::cos(a));
             t = glm::normalize(t);
             const glm::vec2 n(-t.y, t.x);
-            Fill({p + t * head * 0.9f, p + n * head, p - n * head});
+            Fill({ p + t * head * 0.9f, p + n * head, p - n * head });
         };
         const float trim = glm::degrees(head * 0.5f / std::max(radii.x, radii.y)) * (toDeg > fromDeg ? 1.0f : -1.0f);
         auto arc = m_Painter.ArcPath(c, radii, fromDeg + (bothEnds ? trim : 0.0f), toDeg - trim);
@@ -224,15 +225,15 @@ public:
     }
     void Shackle()
     {
-        auto p = m_Painter.ArcPath({0.0f, -0.12f}, {0.17f, 0.17f}, 180.0f, 360.0f);
+        auto p = m_Painter.ArcPath({ 0.0f, -0.12f }, { 0.17f, 0.17f }, 180.0f, 360.0f);
         p.insert(p.begin(), glm::vec2(-0.17f, -0.02f));
-        p.push_back({0.17f, -0.02f});
+        p.push_back({ 0.17f, -0.02f });
         Line(std::move(p), 0.1f);
     }
     void Speaker()
     {
-        Fill({{-0.38f, -0.13f}, {-0.16f, -0.13f}, {-0.16f, 0.13f}, {-0.38f, 0.13f}});
-        Fill({{-0.2f, -0.13f}, {0.06f, -0.34f}, {0.06f, 0.34f}, {-0.2f, 0.13f}});
+        Fill({ { -0.38f, -0.13f }, { -0.16f, -0.13f }, { -0.16f, 0.13f }, { -0.38f, 0.13f } });
+        Fill({ { -0.2f, -0.13f }, { 0.06f, -0.34f }, { 0.06f, 0.34f }, { -0.2f, 0.13f } });
     }
 
     std::vector<IconPart>& Parts() { return m_Parts; }
@@ -247,75 +248,75 @@ void BuildIcon(UiIcon icon, IconBuilder& b)
     constexpr float W = 0.13f; // the common stroke width
     switch (icon) {
     case UiIcon::Gear: {
-        b.Ring({0, 0}, 0.24f, 0.17f);
+        b.Ring({ 0, 0 }, 0.24f, 0.17f);
         for (int i = 0; i < 8; ++i) {
             const float a = glm::radians(i * 45.0f);
             const glm::vec2 dir(std::cos(a), std::sin(a));
             const glm::vec2 side(-dir.y, dir.x);
             const float w0 = 0.085f, w1 = 0.065f, r0 = 0.26f, r1 = 0.45f;
-            b.Fill({dir * r0 + side * w0, dir * r1 + side * w1, dir * r1 - side * w1, dir * r0 - side * w0});
+            b.Fill({ dir * r0 + side * w0, dir * r1 + side * w1, dir * r1 - side * w1, dir * r0 - side * w0 });
         }
         break;
     }
     case UiIcon::Restart:
-        b.ArrowArc({0, 0.02f}, {0.31f, 0.31f}, -75.0f, 210.0f, W);
+        b.ArrowArc({ 0, 0.02f }, { 0.31f, 0.31f }, -75.0f, 210.0f, W);
         break;
     case UiIcon::ResetView:
-        b.ArrowArc({0, 0}, {0.32f, 0.32f}, 200.0f, 345.0f, W);
-        b.ArrowArc({0, 0}, {0.32f, 0.32f}, 20.0f, 165.0f, W);
+        b.ArrowArc({ 0, 0 }, { 0.32f, 0.32f }, 200.0f, 345.0f, W);
+        b.ArrowArc({ 0, 0 }, { 0.32f, 0.32f }, 20.0f, 165.0f, W);
         break;
     case UiIcon::Next:
-        b.Line({{-0.32f, 0.0f}, {0.12f, 0.0f}}, W * 1.1f);
-        b.Fill({{0.38f, 0.0f}, {0.06f, 0.3f}, {0.06f, -0.3f}});
+        b.Line({ { -0.32f, 0.0f }, { 0.12f, 0.0f } }, W * 1.1f);
+        b.Fill({ { 0.38f, 0.0f }, { 0.06f, 0.3f }, { 0.06f, -0.3f } });
         break;
     case UiIcon::Play:
-        b.Fill({{-0.2f, -0.32f}, {0.34f, 0.0f}, {-0.2f, 0.32f}});
-        b.Line({{-0.2f, -0.32f}, {0.34f, 0.0f}, {-0.2f, 0.32f}}, 0.08f, true);
+        b.Fill({ { -0.2f, -0.32f }, { 0.34f, 0.0f }, { -0.2f, 0.32f } });
+        b.Line({ { -0.2f, -0.32f }, { 0.34f, 0.0f }, { -0.2f, 0.32f } }, 0.08f, true);
         break;
     case UiIcon::Home:
-        b.Fill({{-0.44f, 0.02f}, {0.0f, -0.4f}, {0.44f, 0.02f}});
-        b.Line({{-0.27f, -0.04f}, {-0.27f, 0.36f}, {0.27f, 0.36f}, {0.27f, -0.04f}}, 0.11f);
-        b.RoundedBox({-0.08f, 0.12f}, {0.08f, 0.4f}, 0.03f);
+        b.Fill({ { -0.44f, 0.02f }, { 0.0f, -0.4f }, { 0.44f, 0.02f } });
+        b.Line({ { -0.27f, -0.04f }, { -0.27f, 0.36f }, { 0.27f, 0.36f }, { 0.27f, -0.04f } }, 0.11f);
+        b.RoundedBox({ -0.08f, 0.12f }, { 0.08f, 0.4f }, 0.03f);
         break;
     case UiIcon::Close:
-        b.Line({{-0.25f, -0.25f}, {0.25f, 0.25f}}, W);
-        b.Line({{0.25f, -0.25f}, {-0.25f, 0.25f}}, W);
+        b.Line({ { -0.25f, -0.25f }, { 0.25f, 0.25f } }, W);
+        b.Line({ { 0.25f, -0.25f }, { -0.25f, 0.25f } }, W);
         break;
     case UiIcon::Cross:
-        b.Line({{-0.3f, -0.3f}, {0.3f, 0.3f}}, W * 1.35f);
-        b.Line({{0.3f, -0.3f}, {-0.3f, 0.3f}}, W * 1.35f);
+        b.Line({ { -0.3f, -0.3f }, { 0.3f, 0.3f } }, W * 1.35f);
+        b.Line({ { 0.3f, -0.3f }, { -0.3f, 0.3f } }, W * 1.35f);
         break;
     case UiIcon::Check:
-        b.Line({{-0.32f, 0.02f}, {-0.1f, 0.25f}, {0.34f, -0.25f}}, W * 1.3f);
+        b.Line({ { -0.32f, 0.02f }, { -0.1f, 0.25f }, { 0.34f, -0.25f } }, W * 1.3f);
         break;
     case UiIcon::Hand:
         // A hand pointing up with its index finger; the tip is at the top centre.
-        b.Capsule({-0.06f, -0.38f}, {-0.06f, 0.05f}, 0.085f);
-        b.Capsule({0.08f, -0.1f}, {0.08f, 0.12f}, 0.075f);
-        b.Capsule({0.2f, -0.06f}, {0.2f, 0.14f}, 0.07f);
-        b.Capsule({0.3f, 0.0f}, {0.3f, 0.16f}, 0.06f);
-        b.Capsule({-0.13f, 0.2f}, {-0.3f, 0.02f}, 0.07f);
-        b.RoundedBox({-0.15f, 0.0f}, {0.36f, 0.44f}, 0.13f);
+        b.Capsule({ -0.06f, -0.38f }, { -0.06f, 0.05f }, 0.085f);
+        b.Capsule({ 0.08f, -0.1f }, { 0.08f, 0.12f }, 0.075f);
+        b.Capsule({ 0.2f, -0.06f }, { 0.2f, 0.14f }, 0.07f);
+        b.Capsule({ 0.3f, 0.0f }, { 0.3f, 0.16f }, 0.06f);
+        b.Capsule({ -0.13f, 0.2f }, { -0.3f, 0.02f }, 0.07f);
+        b.RoundedBox({ -0.15f, 0.0f }, { 0.36f, 0.44f }, 0.13f);
         break;
     case UiIcon::Rotate:
         // A wide arc with a head at each end: "turn it left or right".
-        b.ArrowArc({0.0f, 0.22f}, {0.42f, 0.36f}, 195.0f, 345.0f, W, true);
+        b.ArrowArc({ 0.0f, 0.22f }, { 0.42f, 0.36f }, 195.0f, 345.0f, W, true);
         break;
     case UiIcon::SoundOn:
         b.Speaker();
-        b.Arc({0.06f, 0.0f}, 0.16f, -50.0f, 50.0f, 0.08f);
-        b.Arc({0.06f, 0.0f}, 0.31f, -50.0f, 50.0f, 0.08f);
+        b.Arc({ 0.06f, 0.0f }, 0.16f, -50.0f, 50.0f, 0.08f);
+        b.Arc({ 0.06f, 0.0f }, 0.31f, -50.0f, 50.0f, 0.08f);
         break;
     case UiIcon::SoundOff:
         b.Speaker();
-        b.Line({{0.18f, -0.13f}, {0.42f, 0.13f}}, 0.1f);
-        b.Line({{0.42f, -0.13f}, {0.18f, 0.13f}}, 0.1f);
+        b.Line({ { 0.18f, -0.13f }, { 0.42f, 0.13f } }, 0.1f);
+        b.Line({ { 0.42f, -0.13f }, { 0.18f, 0.13f } }, 0.1f);
         break;
     case UiIcon::Vibrate:
-        b.BoxOutline({-0.15f, -0.3f}, {0.15f, 0.3f}, 0.07f, 0.08f);
-        b.Fill({{-0.05f, 0.19f}, {0.05f, 0.19f}, {0.05f, 0.22f}, {-0.05f, 0.22f}});
-        b.Line({{-0.29f, -0.2f}, {-0.37f, -0.1f}, {-0.29f, 0.0f}, {-0.37f, 0.1f}, {-0.29f, 0.2f}}, 0.06f);
-        b.Line({{0.29f, -0.2f}, {0.37f, -0.1f}, {0.29f, 0.0f}, {0.37f, 0.1f}, {0.29f, 0.2f}}, 0.06f);
+        b.BoxOutline({ -0.15f, -0.3f }, { 0.15f, 0.3f }, 0.07f, 0.08f);
+        b.Fill({ { -0.05f, 0.19f }, { 0.05f, 0.19f }, { 0.05f, 0.22f }, { -0.05f, 0.22f } });
+        b.Line({ { -0.29f, -0.2f }, { -0.37f, -0.1f }, { -0.29f, 0.0f }, { -0.37f, 0.1f }, { -0.29f, 0.2f } }, 0.06f);
+        b.Line({ { 0.29f, -0.2f }, { 0.37f, -0.1f }, { 0.29f, 0.0f }, { 0.37f, 0.1f }, { 0.29f, 0.2f } }, 0.06f);
         break;
     case UiIcon::Star: {
         std::vector<glm::vec2> inner;
@@ -328,12 +329,12 @@ void BuildIcon(UiIcon icon, IconBuilder& b)
         }
         b.Fill(inner);
         for (int i = 0; i < 5; ++i) {
-            b.Fill({outer[i], inner[i], inner[(i + 4) % 5]});
+            b.Fill({ outer[i], inner[i], inner[(i + 4) % 5] });
         }
         break;
     }
     case UiIcon::Lock: {
-        b.RoundedBox({-0.3f, -0.04f}, {0.3f, 0.42f}, 0.08f);
+        b.RoundedBox({ -0.3f, -0.04f }, { 0.3f, 0.42f }, 0.08f);
         b.Shackle();
         break;
     }
@@ -342,7 +343,8 @@ void BuildIcon(UiIcon icon, IconBuilder& b)
 
 } // namespace
 
-void UiPainter::Icon(UiIcon icon, glm::vec2 center, float side, glm::vec4 color, float outlineWidth, glm::vec4 outlineColor)
+void UiPainter::Icon(
+    UiIcon icon, glm::vec2 center, float side, glm::vec4 color, float outlineWidth, glm::vec4 outlineColor)
 {
     // Build in the unit square, then map into local space by scaling the painter's transform.
     glm::mat3 unit(1.0f);
@@ -412,7 +414,7 @@ void UiPainter::DrawText(ImDrawList& list, const PixelRect& rect, std::string_vi
             }
             const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, s, shownEnd).x;
             widest = std::max(widest, w);
-            lines.push_back({s, shownEnd, w});
+            lines.push_back({ s, shownEnd, w });
             s = cut;
             while (s < lineEnd && (*s == ' ' || *s == '\t')) {
                 ++s;
@@ -420,7 +422,7 @@ void UiPainter::DrawText(ImDrawList& list, const PixelRect& rect, std::string_vi
             if (s == lineEnd && lineEnd < end) {
                 ++s; // past the '\n'
                 if (s == end) {
-                    lines.push_back({s, s, 0.0f});
+                    lines.push_back({ s, s, 0.0f });
                 }
             }
         }

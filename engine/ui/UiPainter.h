@@ -22,15 +22,15 @@ namespace engine {
 struct TextStyle {
     ImFont* font = nullptr;
     float sizePx = 16.0f;
-    glm::vec4 color{1.0f};
+    glm::vec4 color { 1.0f };
     TextAlign align = TextAlign::Center;
     TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
     bool wrap = true;
     bool shrinkToFit = true;
     float outlinePx = 0.0f;
-    glm::vec4 outlineColor{0.0f};
+    glm::vec4 outlineColor { 0.0f };
     float shadowPx = 0.0f;
-    glm::vec4 shadowColor{0.0f};
+    glm::vec4 shadowColor { 0.0f };
 };
 
 class UiPainter {

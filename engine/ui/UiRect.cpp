@@ -10,18 +10,18 @@ void UiRect::SetCentered(glm::vec2 anchor, glm::vec2 size, glm::vec2 position)
 {
     anchorMin = anchor;
     anchorMax = anchor;
-    pivot = {0.5f, 0.5f};
+    pivot = { 0.5f, 0.5f };
     sizeDelta = size;
     anchoredPosition = position;
 }
 
 void UiRect::SetStretched(float left, float top, float right, float bottom)
 {
-    anchorMin = {0.0f, 0.0f};
-    anchorMax = {1.0f, 1.0f};
-    pivot = {0.5f, 0.5f};
-    sizeDelta = {-(left + right), -(top + bottom)};
-    anchoredPosition = {(left - right) * 0.5f, (top - bottom) * 0.5f};
+    anchorMin = { 0.0f, 0.0f };
+    anchorMax = { 1.0f, 1.0f };
+    pivot = { 0.5f, 0.5f };
+    sizeDelta = { -(left + right), -(top + bottom) };
+    anchoredPosition = { (left - right) * 0.5f, (top - bottom) * 0.5f };
 }
 
 UiFrame UiRect::FrameIn(const UiFrame& parent) const
@@ -34,7 +34,7 @@ UiFrame UiRect::FrameIn(const UiFrame& parent) const
     const Transform& t = gameObject().transform();
     const glm::vec3 scale = t.LocalScale();
     const float degrees = t.LocalEulerAngles().z;
-    return parent.Child(pivotInParent, degrees, {scale.x, scale.y}, -pivot * size, (glm::vec2(1.0f) - pivot) * size);
+    return parent.Child(pivotInParent, degrees, { scale.x, scale.y }, -pivot * size, (glm::vec2(1.0f) - pivot) * size);
 }
 
 std::optional<UiFrame> UiRect::ResolveFrame(const GameObject& object)
@@ -62,14 +62,23 @@ UiFrame UiRect::Frame() const
         return *f;
     }
     UiFrame screen;
-    screen.localMax = {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    screen.localMax = { static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()) };
     return FrameIn(screen);
 }
 
-PixelRect UiRect::ScreenRect() const { return Frame().ScreenBounds(); }
+PixelRect UiRect::ScreenRect() const
+{
+    return Frame().ScreenBounds();
+}
 
-glm::vec2 UiRect::ScreenToLocal(glm::vec2 screenPx) const { return Frame().ToLocal(screenPx); }
+glm::vec2 UiRect::ScreenToLocal(glm::vec2 screenPx) const
+{
+    return Frame().ToLocal(screenPx);
+}
 
-glm::vec2 UiRect::Size() const { return Frame().LocalSize(); }
+glm::vec2 UiRect::Size() const
+{
+    return Frame().LocalSize();
+}
 
 } // namespace engine

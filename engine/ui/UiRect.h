@@ -55,14 +55,14 @@ public:
     glm::vec2 MotionOffset() const { return m_MotionOffset; }
     void SetMotionOffset(glm::vec2 offset) { m_MotionOffset = offset; }
 
-    glm::vec2 anchorMin{0.5f, 0.5f};
-    glm::vec2 anchorMax{0.5f, 0.5f};
-    glm::vec2 pivot{0.5f, 0.5f};
-    glm::vec2 anchoredPosition{0.0f, 0.0f};
-    glm::vec2 sizeDelta{100.0f, 100.0f};
+    glm::vec2 anchorMin { 0.5f, 0.5f };
+    glm::vec2 anchorMax { 0.5f, 0.5f };
+    glm::vec2 pivot { 0.5f, 0.5f };
+    glm::vec2 anchoredPosition { 0.0f, 0.0f };
+    glm::vec2 sizeDelta { 100.0f, 100.0f };
 
 private:
-    glm::vec2 m_MotionOffset{0.0f};
+    glm::vec2 m_MotionOffset { 0.0f };
 };
 
 } // namespace engine

@@ -28,7 +28,7 @@ namespace {
 
 // Glyphs are rasterised at these pixel sizes; a label uses the smallest that is not much
 // smaller than its size on screen, so both small and large text stay sharp.
-constexpr std::array<float, 3> FONT_PIXEL_SIZES{28.0f, 56.0f, 112.0f};
+constexpr std::array<float, 3> FONT_PIXEL_SIZES { 28.0f, 56.0f, 112.0f };
 
 bool IsFontFile(const std::string& path)
 {
@@ -94,7 +94,8 @@ std::string UiRenderer::FindFontFile(bool bold)
             return path;
         }
     }
-    for (const char* pattern : {bold ? "Roboto:style=Bold" : "Roboto:style=Medium", bold ? "sans-serif:bold" : "sans-serif"}) {
+    for (const char* pattern :
+        { bold ? "Roboto:style=Bold" : "Roboto:style=Medium", bold ? "sans-serif:bold" : "sans-serif" }) {
         if (std::string found = FcMatch(pattern); !found.empty()) {
             return found;
         }
@@ -121,7 +122,7 @@ UiRenderer::UiRenderer(Engine& engine)
 
     // ImGui needs a font of its own even when no label is drawn.
     io.Fonts->AddFontDefault();
-    for (bool bold : {false, true}) {
+    for (bool bold : { false, true }) {
         const std::string path = FindFontFile(bold);
         if (path.empty()) {
             continue;
@@ -166,9 +167,15 @@ UiRenderer::~UiRenderer()
     }
 }
 
-bool UiRenderer::IsDrawing() const { return m_State->context != nullptr; }
+bool UiRenderer::IsDrawing() const
+{
+    return m_State->context != nullptr;
+}
 
-bool UiRenderer::HasFont() const { return m_State->hasFont; }
+bool UiRenderer::HasFont() const
+{
+    return m_State->hasFont;
+}
 
 namespace {
 
@@ -188,10 +195,17 @@ void DrawImage(ImDrawList& list, const Image& image, const UiNode& node)
 
     float radius = 0.0f;
     switch (image.shape) {
-    case UiShape::Rect: radius = 0.0f; break;
-    case UiShape::RoundedRect: radius = std::min(image.cornerRadius, shortSide * 0.5f); break;
-    case UiShape::Circle: radius = shortSide * 0.5f; break;
-    case UiShape::Icon: break;
+    case UiShape::Rect:
+        radius = 0.0f;
+        break;
+    case UiShape::RoundedRect:
+        radius = std::min(image.cornerRadius, shortSide * 0.5f);
+        break;
+    case UiShape::Circle:
+        radius = shortSide * 0.5f;
+        break;
+    case UiShape::Icon:
+        break;
     }
     if (image.shape == UiShape::Icon) {
         if (image.shadow) {
@@ -207,7 +221,7 @@ void DrawImage(ImDrawList& list, const Image& image, const UiNode& node)
         boxMax = center + glm::vec2(radius);
     }
     if (image.shadow) {
-        painter.SoftShadow(boxMin, boxMax, radius, {0.0f, image.shadowOffset}, image.shadowOffset * 1.6f, shadow);
+        painter.SoftShadow(boxMin, boxMax, radius, { 0.0f, image.shadowOffset }, image.shadowOffset * 1.6f, shadow);
     }
     if (image.outline && image.outlineWidth > 0.0f) {
         const float w = image.outlineWidth;
@@ -225,12 +239,12 @@ void DrawSlider(ImDrawList& list, const Slider& slider, const UiNode& node)
     const glm::vec2 handle = slider.HandleCenter(f);
     const float radius = slider.HandleRadius(f);
     const float track = std::max(f.LocalSize().y * slider.trackThickness * 0.5f, 1.0f);
-    const glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.22f * node.alpha};
+    const glm::vec4 shadow { 0.0f, 0.0f, 0.0f, 0.22f * node.alpha };
     painter.FillCapsule(a + glm::vec2(0.0f, track * 0.35f), b + glm::vec2(0.0f, track * 0.35f), track, shadow);
     painter.FillCapsule(a, b, track, Shade(slider.trackColor, node));
     painter.FillCapsule(a, handle, track, Shade(slider.fillColor, node));
     const float r = radius * (slider.IsDragged() ? 1.08f : 1.0f);
-    painter.SoftShadow(handle - r, handle + r, r, {0.0f, r * 0.18f}, r * 0.35f, shadow * glm::vec4(1, 1, 1, 1.3f));
+    painter.SoftShadow(handle - r, handle + r, r, { 0.0f, r * 0.18f }, r * 0.35f, shadow * glm::vec4(1, 1, 1, 1.3f));
     painter.FillCircle(handle, r, Shade(slider.handleColor, node));
     painter.FillCircle(handle, r * 0.42f, Shade(slider.fillColor, node));
 }

@@ -14,7 +14,10 @@ namespace engine {
 
 namespace {
 
-glm::vec4 Multiply(glm::vec4 a, glm::vec4 b) { return a * b; }
+glm::vec4 Multiply(glm::vec4 a, glm::vec4 b)
+{
+    return a * b;
+}
 
 void Walk(GameObject& object, const Canvas& canvas, const UiNode& parent, bool isRoot, std::vector<UiNode>& out)
 {
@@ -63,11 +66,11 @@ std::vector<UiNode> UiTree::Collect(const Scene& scene)
 {
     std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
     std::erase_if(canvases, [](const Canvas* c) { return !c->Enabled(); });
-    std::stable_sort(canvases.begin(), canvases.end(),
-        [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(
+        canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiNode> out;
     for (Canvas* canvas : canvases) {
-        Walk(canvas->gameObject(), *canvas, UiNode{}, true, out);
+        Walk(canvas->gameObject(), *canvas, UiNode {}, true, out);
     }
     return out;
 }

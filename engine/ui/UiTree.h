@@ -22,10 +22,10 @@ struct UiNode {
     // Where the element is for touches, and where it is drawn (with press feedback).
     UiFrame frame;
     UiFrame visualFrame;
-    float alpha = 1.0f;            // product of the canvas groups and transitions above
-    glm::vec4 tint{1.0f};          // product of the button tints above
-    bool interactable = true;      // no group or leaving panel above forbids interaction
-    bool blocksRaycasts = true;    // no group above lets touches through
+    float alpha = 1.0f; // product of the canvas groups and transitions above
+    glm::vec4 tint { 1.0f }; // product of the button tints above
+    bool interactable = true; // no group or leaving panel above forbids interaction
+    bool blocksRaycasts = true; // no group above lets touches through
 };
 
 class UiTree {

@@ -17,7 +17,10 @@ void BlockCounterUI::OnEnable()
     }
 }
 
-void BlockCounterUI::OnDisable() { m_Disposables.clear(); }
+void BlockCounterUI::OnDisable()
+{
+    m_Disposables.clear();
+}
 
 void BlockCounterUI::InitCounter(int value)
 {

@@ -6,20 +6,20 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 
-engine::Sequence& DropWiggleExtensions::DropWiggle(engine::Transform& target, const glm::vec3& finalRotation,
-                                                   float duration, float amplitude, int vibrations)
+engine::Sequence& DropWiggleExtensions::DropWiggle(
+    engine::Transform& target, const glm::vec3& finalRotation, float duration, float amplitude, int vibrations)
 {
     return Build(target, finalRotation, duration, amplitude, vibrations, false);
 }
 
-engine::Sequence& DropWiggleExtensions::LocalDropWiggle(engine::Transform& target, const glm::vec3& finalLocalRotation,
-                                                        float duration, float amplitude, int vibrations)
+engine::Sequence& DropWiggleExtensions::LocalDropWiggle(
+    engine::Transform& target, const glm::vec3& finalLocalRotation, float duration, float amplitude, int vibrations)
 {
     return Build(target, finalLocalRotation, duration, amplitude, vibrations, true);
 }
 
-engine::Sequence& DropWiggleExtensions::Build(engine::Transform& target, const glm::vec3& final, float duration,
-                                              float amplitude, int vibrations, bool local)
+engine::Sequence& DropWiggleExtensions::Build(
+    engine::Transform& target, const glm::vec3& final, float duration, float amplitude, int vibrations, bool local)
 {
     using engine::Ease;
     using engine::Tweens;

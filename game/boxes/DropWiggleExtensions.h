@@ -15,12 +15,12 @@ class Transform;
 
 class DropWiggleExtensions {
 public:
-    static engine::Sequence& DropWiggle(engine::Transform& target, const glm::vec3& finalRotation, float duration = 1.0f,
-                                        float amplitude = 10.0f, int vibrations = 4);
+    static engine::Sequence& DropWiggle(engine::Transform& target, const glm::vec3& finalRotation,
+        float duration = 1.0f, float amplitude = 10.0f, int vibrations = 4);
     static engine::Sequence& LocalDropWiggle(engine::Transform& target, const glm::vec3& finalLocalRotation,
-                                             float duration = 1.0f, float amplitude = 10.0f, int vibrations = 4);
+        float duration = 1.0f, float amplitude = 10.0f, int vibrations = 4);
 
 private:
-    static engine::Sequence& Build(engine::Transform& target, const glm::vec3& final, float duration, float amplitude,
-                                   int vibrations, bool local);
+    static engine::Sequence& Build(
+        engine::Transform& target, const glm::vec3& final, float duration, float amplitude, int vibrations, bool local);
 };

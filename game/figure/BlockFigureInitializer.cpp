@@ -156,7 +156,10 @@ void BlockFigureInitializer::UpdateFreeBlockDict(LegoBlock& b, bool remove)
     AddTo(m_FreeBlockCountDict, b.ColorType(), remove ? -cells : cells);
 }
 
-void BlockFigureInitializer::RemoveFromTransparentBlocks(int index) { m_TransparentBlocks.erase(index); }
+void BlockFigureInitializer::RemoveFromTransparentBlocks(int index)
+{
+    m_TransparentBlocks.erase(index);
+}
 
 const std::vector<engine::Ref<LegoBlock>>& BlockFigureInitializer::Blocks() const
 {

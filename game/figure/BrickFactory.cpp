@@ -38,8 +38,8 @@ engine::MaterialPtr BrickFactory::DefaultSeeThroughMaterial()
     return material;
 }
 
-LegoBlock& BrickFactory::Build(engine::Scene& scene, engine::Transform& piecesParent, const BrickRecord& record,
-    const BrickSettings& settings)
+LegoBlock& BrickFactory::Build(
+    engine::Scene& scene, engine::Transform& piecesParent, const BrickRecord& record, const BrickSettings& settings)
 {
     const float layerHeight = engine::MeshFactory::BRICK_HEIGHT;
     const int studsX = record.size.x;
@@ -48,8 +48,8 @@ LegoBlock& BrickFactory::Build(engine::Scene& scene, engine::Transform& piecesPa
     const Vector2Int extent = FootprintExtent(record);
 
     // From the brick's origin (its last stud) to the centre of its footprint, brick-local.
-    const glm::vec3 toCentre(-0.5f * static_cast<float>(studsX - 1) * pitch.x, 0.0f,
-        -0.5f * static_cast<float>(studsZ - 1) * pitch.y);
+    const glm::vec3 toCentre(
+        -0.5f * static_cast<float>(studsX - 1) * pitch.x, 0.0f, -0.5f * static_cast<float>(studsZ - 1) * pitch.y);
     const glm::quat turn = glm::angleAxis(glm::radians(static_cast<float>(record.rotation)), glm::vec3(0, 1, 0));
     const glm::vec3 footprintCentre(
         (static_cast<float>(record.position.x) + 0.5f * static_cast<float>(extent.x)) * pitch.x,
@@ -68,8 +68,8 @@ LegoBlock& BrickFactory::Build(engine::Scene& scene, engine::Transform& piecesPa
 
     const engine::MeshPtr mesh = engine::MeshFactory::Brick(studsX, studsZ);
     const engine::MaterialPtr opaque = settings.opaqueMaterial ? settings.opaqueMaterial : DefaultOpaqueMaterial();
-    const engine::MaterialPtr seeThrough =
-        settings.seeThroughMaterial ? settings.seeThroughMaterial : DefaultSeeThroughMaterial();
+    const engine::MaterialPtr seeThrough
+        = settings.seeThroughMaterial ? settings.seeThroughMaterial : DefaultSeeThroughMaterial();
 
     engine::GameObject& shell = scene.CreateObject("Shell", &blockBody.transform());
     auto& shellRenderer = shell.AddComponent<engine::MeshRenderer>(mesh, opaque);
@@ -99,8 +99,8 @@ LegoBlock& BrickFactory::Build(engine::Scene& scene, engine::Transform& piecesPa
     block.m_Body = &body;
     block.m_BlockBody = &blockBody;
     block.m_TapTrigger = &trigger;
-    block.m_BlockRenderers = { engine::Ref<engine::MeshRenderer>(shellRenderer),
-        engine::Ref<engine::MeshRenderer>(baseRenderer) };
+    block.m_BlockRenderers
+        = { engine::Ref<engine::MeshRenderer>(shellRenderer), engine::Ref<engine::MeshRenderer>(baseRenderer) };
     block.m_TransparentBlockRenderer = &ghostRenderer;
     block.m_ColorType = record.color;
     block.m_ScaleDownMult = settings.scaleDownMult;

@@ -6,7 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
-engine::Transform& GridPositioner::GetHolderParent() const { return transform(); }
+engine::Transform& GridPositioner::GetHolderParent() const
+{
+    return transform();
+}
 
 glm::vec3 GridPositioner::GetLocalPos(Vector2Int gridPos) const
 {
@@ -72,13 +75,17 @@ void GridPositioner::SetExtraExpansion(int value)
     RecomputeTotal();
 }
 
-void GridPositioner::RecomputeTotal() { m_TotalGridCount = rows * columns + extraExpansion; }
+void GridPositioner::RecomputeTotal()
+{
+    m_TotalGridCount = rows * columns + extraExpansion;
+}
 
 engine::Transform& GridPositioner::Holder() const
 {
     engine::GameObject* holder = m_HolderPos.Get();
     if (!holder) {
-        throw std::logic_error("GridPositioner on '" + gameObject().Name() + "': no holder (m_HolderPos) is configured");
+        throw std::logic_error(
+            "GridPositioner on '" + gameObject().Name() + "': no holder (m_HolderPos) is configured");
     }
     return holder->transform();
 }

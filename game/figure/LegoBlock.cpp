@@ -271,9 +271,15 @@ void LegoBlock::RotateBody()
     engine::Tweens::Rotate(transform(), glm::vec3(static_cast<float>(angle), 0.0f, 0.0f), 1.0f);
 }
 
-void LegoBlock::RotateBodyForward() { engine::Tweens::Rotate(transform(), glm::vec3(-90.0f, 0.0f, 0.0f), 1.0f); }
+void LegoBlock::RotateBodyForward()
+{
+    engine::Tweens::Rotate(transform(), glm::vec3(-90.0f, 0.0f, 0.0f), 1.0f);
+}
 
-void LegoBlock::ResetLocalRotation(float speed) { engine::Tweens::LocalRotate(transform(), glm::vec3(0.0f), speed); }
+void LegoBlock::ResetLocalRotation(float speed)
+{
+    engine::Tweens::LocalRotate(transform(), glm::vec3(0.0f), speed);
+}
 
 void LegoBlock::RotateBodyPivot(const glm::vec3& rot, float time)
 {
@@ -289,8 +295,8 @@ void LegoBlock::StartIdleBodyRotate()
         return;
     }
     engine::Tweens::LocalMoveY(body->transform(), -0.125f, 0.2f);
-    engine::Tweens::RotateBy(body->transform(), glm::vec3(0.0f, 360.0f, 0.0f), IDLE_SPIN_CYCLE_SECONDS,
-        engine::Space::World)
+    engine::Tweens::RotateBy(
+        body->transform(), glm::vec3(0.0f, 360.0f, 0.0f), IDLE_SPIN_CYCLE_SECONDS, engine::Space::World)
         .SetEase(engine::Ease::Linear)
         .SetLoops(-1, engine::LoopType::Incremental);
 }
@@ -314,12 +320,11 @@ void LegoBlock::RotateBodySidewaysFromOffset(bool clockwise, float duration)
         return;
     }
     engine::GameObject& pivot = EnsurePivot();
-    pivot.transform().SetLocalPosition(
-        glm::vec3(-static_cast<float>(m_BlockScale.x - 1) * m_BlockOffsets.x, 0.0f,
-            -static_cast<float>(m_BlockScale.y - 1) * m_BlockOffsets.y));
+    pivot.transform().SetLocalPosition(glm::vec3(-static_cast<float>(m_BlockScale.x - 1) * m_BlockOffsets.x, 0.0f,
+        -static_cast<float>(m_BlockScale.y - 1) * m_BlockOffsets.y));
     body->transform().SetParent(&pivot.transform(), true);
-    engine::Tweens::RotateBy(pivot.transform(), glm::vec3(0.0f, clockwise ? 90.0f : -90.0f, 0.0f), duration,
-        engine::Space::Local)
+    engine::Tweens::RotateBy(
+        pivot.transform(), glm::vec3(0.0f, clockwise ? 90.0f : -90.0f, 0.0f), duration, engine::Space::Local)
         .SetEase(engine::Ease::InOutSine)
         .OnComplete([this] {
             if (engine::GameObject* b = m_Body.Get()) {

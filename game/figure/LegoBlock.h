@@ -112,8 +112,8 @@ public:
     // Configuration (set by the brick's builder).
     engine::VoidEventChannel* m_OnBlockRemoved = nullptr;
     std::vector<engine::Ref<engine::GameObject>> m_Connectors; // authoring only
-    std::uint32_t m_Layermask = 0;                             // authoring only
-    int m_ConnectedToCount = 0;                                // authoring only
+    std::uint32_t m_Layermask = 0; // authoring only
+    int m_ConnectedToCount = 0; // authoring only
     engine::Ref<engine::GameObject> m_Body;
     engine::Ref<engine::GameObject> m_BlockBody;
     engine::Ref<BlockTappedTrigger> m_TapTrigger;

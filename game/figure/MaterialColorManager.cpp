@@ -35,7 +35,8 @@ int MaterialColorManager::ColorProp()
     return id;
 }
 
-void MaterialColorManager::Init() { }
+void MaterialColorManager::Init()
+{ }
 
 glm::vec4 MaterialColorManager::GetColor(ColorType type) const
 {
@@ -45,7 +46,10 @@ glm::vec4 MaterialColorManager::GetColor(ColorType type) const
     throw std::out_of_range(std::string("MaterialColorManager: the palette has no colour for ") + ToString(type));
 }
 
-void MaterialColorManager::SetColor(ColorType type, const glm::vec4& newColor) { colors[type] = newColor; }
+void MaterialColorManager::SetColor(ColorType type, const glm::vec4& newColor)
+{
+    colors[type] = newColor;
+}
 
 engine::MaterialPtr MaterialColorManager::GetMaterial(ColorType type) const
 {
@@ -85,8 +89,8 @@ void MaterialColorManager::ApplyColorToFirstMaterial(engine::MeshRenderer* rende
     }
 }
 
-void MaterialColorManager::ApplyColorToRenderer(engine::MeshRenderer* renderer, ColorType type,
-    std::span<const int> targetIndices)
+void MaterialColorManager::ApplyColorToRenderer(
+    engine::MeshRenderer* renderer, ColorType type, std::span<const int> targetIndices)
 {
     if (!renderer) {
         return;

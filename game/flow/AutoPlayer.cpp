@@ -16,7 +16,10 @@
 #include "game/flow/GameplayManager.h"
 #include "game/input/InputGameEvents.h"
 
-void AutoPlayer::Start() { m_StartTime = engine::Time::Now(); }
+void AutoPlayer::Start()
+{
+    m_StartTime = engine::Time::Now();
+}
 
 void AutoPlayer::Update()
 {
@@ -25,7 +28,8 @@ void AutoPlayer::Update()
         return;
     }
     if (BlockSorter* sorter = gameplay->m_BlockSorter.Get(); sorter && sorter->HasPositions()) {
-        m_Result.largestBufferUse = std::max(m_Result.largestBufferUse, sorter->ConfiguredPositionCount() - sorter->GetFreeSpotCount());
+        m_Result.largestBufferUse
+            = std::max(m_Result.largestBufferUse, sorter->ConfiguredPositionCount() - sorter->GetFreeSpotCount());
     }
     if (gameplay->IsWon() || gameplay->IsLost()) {
         m_Result.finished = true;
@@ -166,8 +170,8 @@ LegoBlock* AutoPlayer::DigTowardWaitingBrick() const
     int bestScore = INT_MIN;
     for (const auto& ref : figure->Blocks()) {
         const LegoBlock* target = ref.Get();
-        if (!target || target->WasRemoved() || target->CanBeRemoved() ||
-            !area->CanPlaceBlockWithDimension(target->ColorType(), target->BlockDimension())) {
+        if (!target || target->WasRemoved() || target->CanBeRemoved()
+            || !area->CanPlaceBlockWithDimension(target->ColorType(), target->BlockDimension())) {
             continue;
         }
         std::set<const LegoBlock*> blockers;

@@ -20,9 +20,9 @@ public:
         bool finished = false;
         bool won = false;
         int taps = 0;
-        double seconds = 0.0;   // game time from the first frame to the result
+        double seconds = 0.0; // game time from the first frame to the result
         int largestBufferUse = 0;
-        bool stuck = false;     // nothing could be tapped for stuckSeconds: counted as lost
+        bool stuck = false; // nothing could be tapped for stuckSeconds: counted as lost
     };
 
     const Result& GetResult() const { return m_Result; }
@@ -30,9 +30,9 @@ public:
 
     // Configuration (set by whoever starts it).
     engine::Ref<GameplayManager> m_Gameplay;
-    float thinkSeconds = 0.2f;        // pause between two taps
-    float settleSeconds = 2.8f;       // a box fills, ships and is replaced within this after a tap
-    float stuckSeconds = 60.0f;       // no tap for this long without a result ends the play
+    float thinkSeconds = 0.2f; // pause between two taps
+    float settleSeconds = 2.8f; // a box fills, ships and is replaced within this after a tap
+    float stuckSeconds = 60.0f; // no tap for this long without a result ends the play
 
 protected:
     void Start() override;

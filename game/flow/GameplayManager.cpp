@@ -29,7 +29,10 @@ constexpr float LOSS_CHECK_DELAY = 3.0f;
 constexpr float TRANSFER_INTERVAL = 0.1f;
 } // namespace
 
-double GameplayManager::SecondsSinceLastMove() const { return engine::Time::Now() - m_LastMoveTime; }
+double GameplayManager::SecondsSinceLastMove() const
+{
+    return engine::Time::Now() - m_LastMoveTime;
+}
 
 void GameplayManager::Start()
 {
@@ -43,7 +46,8 @@ void GameplayManager::Start()
 void GameplayManager::OnEnable()
 {
     if (m_InputEvents) {
-        m_Disposables.push_back(m_InputEvents->OnObjectTapped.Subscribe([this](ITapReciever* r) { HandleObjectTapped(r); }));
+        m_Disposables.push_back(
+            m_InputEvents->OnObjectTapped.Subscribe([this](ITapReciever* r) { HandleObjectTapped(r); }));
     }
     if (auto* figure = m_FigureInitializer.Get()) {
         m_Disposables.push_back(figure->OnAllBlocksUsed.Subscribe([this] { HandleGameWon(); }));
@@ -56,7 +60,10 @@ void GameplayManager::OnEnable()
     }
 }
 
-void GameplayManager::OnDisable() { m_Disposables.clear(); }
+void GameplayManager::OnDisable()
+{
+    m_Disposables.clear();
+}
 
 void GameplayManager::SetOrbit(bool on)
 {
@@ -70,7 +77,7 @@ void GameplayManager::HandleObjectTapped(ITapReciever* tapReciever)
     auto* trigger = dynamic_cast<BlockTappedTrigger*>(tapReciever);
     LegoBlock* block = trigger ? trigger->GetLegoBlock() : nullptr;
     if (!m_AllowGameplay || m_IsOnCooldown) {
-        engine::Trace::Emit("tap_dropped", {{"brick", block ? block->BlockID() : -1}});
+        engine::Trace::Emit("tap_dropped", { { "brick", block ? block->BlockID() : -1 } });
         return;
     }
     if (!block) {
@@ -78,7 +85,7 @@ void GameplayManager::HandleObjectTapped(ITapReciever* tapReciever)
     }
     m_IsOnCooldown = true;
     const bool removable = block->CanBeRemoved();
-    engine::Trace::Emit("brick_tapped", {{"brick", block->BlockID()}, {"removable", removable}});
+    engine::Trace::Emit("brick_tapped", { { "brick", block->BlockID() }, { "removable", removable } });
     if (removable) {
         m_LastMoveTime = engine::Time::Now();
         engine::Ref<LegoBlock> ref(block);
@@ -124,11 +131,13 @@ void GameplayManager::HandleMovementOfBlock(LegoBlock& block, Callback OnComplet
         if (AudioManager* audio = m_AudioManager.Get()) {
             audio->PlayOneShot(SoundType::BlockWoosh);
         }
-        engine::Tweens::Move(b->transform(), p + LIFT_DISTANCE * u, LIFT_SECONDS).SetDelay(LIFT_DELAY).OnComplete([OnCompleted] {
-            if (OnCompleted) {
-                OnCompleted();
-            }
-        });
+        engine::Tweens::Move(b->transform(), p + LIFT_DISTANCE * u, LIFT_SECONDS)
+            .SetDelay(LIFT_DELAY)
+            .OnComplete([OnCompleted] {
+                if (OnCompleted) {
+                    OnCompleted();
+                }
+            });
     });
 }
 

@@ -24,7 +24,7 @@ void HoldNotifier::SubscribeAt(float time, Callback onReachedHeldTime)
             return;
         }
     }
-    m_HeldTimedEvents.push_back({key, {std::move(onReachedHeldTime)}});
+    m_HeldTimedEvents.push_back({ key, { std::move(onReachedHeldTime) } });
 }
 
 void HoldNotifier::OnEnable()

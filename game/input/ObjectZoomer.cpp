@@ -38,7 +38,10 @@ void ObjectZoomer::Init(engine::Transform* target)
     MoveObjectToPosition(m_StartZoomValue, m_SmoothTime, true);
 }
 
-void ObjectZoomer::Start() { m_IsEnabled = true; }
+void ObjectZoomer::Start()
+{
+    m_IsEnabled = true;
+}
 
 void ObjectZoomer::OnEnable()
 {
@@ -47,7 +50,10 @@ void ObjectZoomer::OnEnable()
     }
 }
 
-void ObjectZoomer::OnDisable() { m_DisposableZoom.Dispose(); }
+void ObjectZoomer::OnDisable()
+{
+    m_DisposableZoom.Dispose();
+}
 
 void ObjectZoomer::OnSliderChanged(float value)
 {
@@ -59,7 +65,10 @@ void ObjectZoomer::OnSliderChanged(float value)
     MoveObjectToPosition(value, m_SmoothTime, false);
 }
 
-void ObjectZoomer::UpdatePosition() { MoveObjectToPosition(currentT, 5.0f, false); }
+void ObjectZoomer::UpdatePosition()
+{
+    MoveObjectToPosition(currentT, 5.0f, false);
+}
 
 void ObjectZoomer::ZoomIn()
 {
@@ -73,7 +82,10 @@ void ObjectZoomer::ZoomOut()
     MoveObjectToPosition(currentT, m_SmoothTime, false);
 }
 
-void ObjectZoomer::ResetZoom() { ZoomOut(); }
+void ObjectZoomer::ResetZoom()
+{
+    ZoomOut();
+}
 
 void ObjectZoomer::SetZoomLevel(float normalizedValue)
 {

@@ -101,8 +101,8 @@ void SwipeRotateCameraRelative::Update()
     e *= rotationSpeed * dt;
     // Euler angles about the world axes, z first, then x, then y.
     const glm::vec3 rad = glm::radians(e);
-    const glm::quat E = glm::angleAxis(rad.y, glm::vec3(0, 1, 0)) * glm::angleAxis(rad.x, glm::vec3(1, 0, 0)) *
-                        glm::angleAxis(rad.z, glm::vec3(0, 0, 1));
+    const glm::quat E = glm::angleAxis(rad.y, glm::vec3(0, 1, 0)) * glm::angleAxis(rad.x, glm::vec3(1, 0, 0))
+        * glm::angleAxis(rad.z, glm::vec3(0, 0, 1));
     target->SetRotation(E * target->Rotation());
 
     totalAngleRotated += AngleBetween(target->Rotation(), lastRotation);

@@ -44,7 +44,7 @@ public:
     bool m_DisableOnUI = false;
     engine::Ref<engine::Camera> m_ReferenceCamera;
     engine::VoidEventChannel* m_OnRotationStarted = nullptr; // may be unset
-    engine::VoidEventChannel* m_OnRotated = nullptr;         // may be unset
+    engine::VoidEventChannel* m_OnRotated = nullptr; // may be unset
 
 protected:
     void Start() override;
@@ -65,9 +65,9 @@ private:
         engine::Transform* Get() const;
         void Reset(engine::Transform* t);
     } m_RotationTarget;
-    glm::vec2 swipeVelocity{0.0f};
+    glm::vec2 swipeVelocity { 0.0f };
     bool isDragging = false;
-    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat lastRotation { 1.0f, 0.0f, 0.0f, 0.0f };
     float totalAngleRotated = 0.0f;
     bool m_IsEnabled = false;
     engine::Disposables m_Disposables;

@@ -12,10 +12,14 @@
 void TapNotifier::Awake()
 {
     mainCam.Reset(engine::Camera::Main());
-    m_TapSubscription = engine::TouchService::Get().OnFingerTap.Subscribe([this](const engine::Finger& f) { HandleTap(f); });
+    m_TapSubscription
+        = engine::TouchService::Get().OnFingerTap.Subscribe([this](const engine::Finger& f) { HandleTap(f); });
 }
 
-void TapNotifier::OnDestroy() { m_TapSubscription.Dispose(); }
+void TapNotifier::OnDestroy()
+{
+    m_TapSubscription.Dispose();
+}
 
 ITapReciever* TapNotifier::FindReceiver(const glm::vec2& screenPx) const
 {

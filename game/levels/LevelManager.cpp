@@ -17,9 +17,15 @@
 #include "game/levels/LevelCatalogue.h"
 #include "game/levels/LevelFile.h"
 
-int LevelManager::GetLevelCount() const { return static_cast<int>(m_LevelObjects.size()); }
+int LevelManager::GetLevelCount() const
+{
+    return static_cast<int>(m_LevelObjects.size());
+}
 
-LevelObject& LevelManager::GetLevelData(int level) const { return Template(m_Override ? m_OverrideLevel : level); }
+LevelObject& LevelManager::GetLevelData(int level) const
+{
+    return Template(m_Override ? m_OverrideLevel : level);
+}
 
 void LevelManager::SetCatalogue(const LevelCatalogue& catalogue)
 {

@@ -9,8 +9,8 @@
 #include "game/figure/LegoBlock.h"
 #include "game/levels/LevelFile.h"
 
-LevelObject& LevelObject::CreateTemplate(engine::Scene& scene, engine::Transform* parent,
-    std::shared_ptr<const LevelFileData> data)
+LevelObject& LevelObject::CreateTemplate(
+    engine::Scene& scene, engine::Transform* parent, std::shared_ptr<const LevelFileData> data)
 {
     engine::GameObject& object = scene.CreateObject(data ? data->name : std::string("Level"), parent);
     object.SetActive(false);
@@ -41,8 +41,8 @@ void LevelObject::SetupConnections()
         const engine::Transform* parent = b->transform().Parent();
         return parent ? parent->LocalPosition().y : 0.0f;
     };
-    std::stable_sort(Blocks.begin(), Blocks.end(),
-        [&](const auto& a, const auto& b) { return parentHeight(a) < parentHeight(b); });
+    std::stable_sort(
+        Blocks.begin(), Blocks.end(), [&](const auto& a, const auto& b) { return parentHeight(a) < parentHeight(b); });
     for (std::size_t i = 0; i < Blocks.size(); ++i) {
         Blocks[i]->InitIndex(static_cast<int>(i));
     }

@@ -31,8 +31,8 @@ public:
     using BlockInfo = ::BlockInfo;
 
     // An inactive template object below parent, configured from the level's data.
-    static LevelObject& CreateTemplate(engine::Scene& scene, engine::Transform* parent,
-        std::shared_ptr<const LevelFileData> data);
+    static LevelObject& CreateTemplate(
+        engine::Scene& scene, engine::Transform* parent, std::shared_ptr<const LevelFileData> data);
 
     // Authoring: collects the bricks below this object, numbers them bottom-up and lets each
     // search its connections (which does nothing outside the level editor). It clears the

@@ -15,21 +15,29 @@ constexpr float STACK_WITHDRAWAL_SECONDS = 0.2f;
 
 void TracePlay(SoundType type)
 {
-    engine::Trace::Emit("sound", {{"type", std::string(ToString(type))}});
+    engine::Trace::Emit("sound", { { "type", std::string(ToString(type)) } });
 }
 } // namespace
 
 std::string_view ToString(SoundType type)
 {
     switch (type) {
-    case SoundType::BlockRemove: return "BlockRemove";
-    case SoundType::BlockPlacedOnBox: return "BlockPlacedOnBox";
-    case SoundType::CantRemoveBlock: return "CantRemoveBlock";
-    case SoundType::BlockWobble: return "BlockWobble";
-    case SoundType::BlockWoosh: return "BlockWoosh";
-    case SoundType::BoxCompleted: return "BoxCompleted";
-    case SoundType::GameWin: return "GameWin";
-    case SoundType::GameLost: return "GameLost";
+    case SoundType::BlockRemove:
+        return "BlockRemove";
+    case SoundType::BlockPlacedOnBox:
+        return "BlockPlacedOnBox";
+    case SoundType::CantRemoveBlock:
+        return "CantRemoveBlock";
+    case SoundType::BlockWobble:
+        return "BlockWobble";
+    case SoundType::BlockWoosh:
+        return "BlockWoosh";
+    case SoundType::BoxCompleted:
+        return "BoxCompleted";
+    case SoundType::GameWin:
+        return "GameWin";
+    case SoundType::GameLost:
+        return "GameLost";
     }
     return "Unknown";
 }
@@ -91,7 +99,8 @@ engine::AudioSource& AudioManager::CreateTempEmitter(const char* prefix, SoundTy
 
 void AudioManager::StartWithdrawal(Sound& s)
 {
-    StartRoutine(ResetCountAfterDelay(s.soundType, static_cast<std::size_t>(&s - sounds.data()), STACK_WITHDRAWAL_SECONDS));
+    StartRoutine(
+        ResetCountAfterDelay(s.soundType, static_cast<std::size_t>(&s - sounds.data()), STACK_WITHDRAWAL_SECONDS));
 }
 
 void AudioManager::PlayStacked(Sound& s, const char* prefix, float volume, float basePitch)
@@ -150,8 +159,8 @@ void AudioManager::PlayOneShot(SoundType type, std::optional<float> volume, std:
     StartRoutine(PlayOneShotRoutine(type, volume, pitch, delay));
 }
 
-engine::Routine AudioManager::PlayOneShotRoutine(SoundType type, std::optional<float> volume, std::optional<float> pitch,
-                                                 float delay)
+engine::Routine AudioManager::PlayOneShotRoutine(
+    SoundType type, std::optional<float> volume, std::optional<float> pitch, float delay)
 {
     if (delay > 0.0f) {
         co_await engine::Wait(delay);

@@ -35,7 +35,7 @@ struct Sound {
     float pitch = 1.0f;
     bool loop = false;
     bool EnableRandomPitchVariance = false;
-    glm::vec2 RandomPitchVariance{0.0f, 0.0f}; // (minimum, maximum)
+    glm::vec2 RandomPitchVariance { 0.0f, 0.0f }; // (minimum, maximum)
     bool allowMultiple = false;
     float pitchVariance = 0.05f;
     float pitchStackStep = 0.02f;
@@ -51,8 +51,8 @@ public:
     void Init() override;
     void Play(SoundType type);
     void Stop(SoundType type);
-    void PlayOneShot(SoundType type, std::optional<float> volume = std::nullopt, std::optional<float> pitch = std::nullopt,
-                     float delay = 0.0f);
+    void PlayOneShot(SoundType type, std::optional<float> volume = std::nullopt,
+        std::optional<float> pitch = std::nullopt, float delay = 0.0f);
 
     // The record for a type (first in list order), or nullptr.
     Sound* Find(SoundType type);
@@ -61,7 +61,8 @@ public:
     std::vector<Sound> sounds;
 
 private:
-    engine::Routine PlayOneShotRoutine(SoundType type, std::optional<float> volume, std::optional<float> pitch, float delay);
+    engine::Routine PlayOneShotRoutine(
+        SoundType type, std::optional<float> volume, std::optional<float> pitch, float delay);
     engine::Routine ResetCountAfterDelay(SoundType type, std::size_t index, float delay);
     engine::AudioSource& CreateTempEmitter(const char* prefix, SoundType type);
     void StartWithdrawal(Sound& s);

@@ -23,7 +23,8 @@ constexpr float FACE_FILL = 0.8f;
 const std::vector<engine::MaterialPtr>& SymbolMaterials()
 {
     static const std::vector<engine::MaterialPtr> materials = {
-        engine::Material::Create("ColorSymbolRim", glm::vec4(0.08f, 0.09f, 0.14f, 1.0f), engine::Material::ShadingKind::Unlit),
+        engine::Material::Create(
+            "ColorSymbolRim", glm::vec4(0.08f, 0.09f, 0.14f, 1.0f), engine::Material::ShadingKind::Unlit),
         engine::Material::Create("ColorSymbolFace", glm::vec4(1.0f), engine::Material::ShadingKind::Unlit),
     };
     return materials;
@@ -124,7 +125,7 @@ std::vector<ColorSymbolMarker::Spot> ColorSymbolMarker::Spots() const
     const glm::vec3 size = bounds.size();
     const float top = std::min(m_Size, FACE_FILL * std::min(size.x, size.z));
     if (m_Placement == Placement::TrayFloor) {
-        return {{{c.x, TRAY_FLOOR_LIFT, c.z}, {0.0f, 1.0f, 0.0f}, top}};
+        return { { { c.x, TRAY_FLOOR_LIFT, c.z }, { 0.0f, 1.0f, 0.0f }, top } };
     }
     // The sides end at the brick's top; the studs above them are left alone.
     const float sideHeight = std::min(size.y, engine::MeshFactory::BRICK_HEIGHT);
@@ -132,10 +133,10 @@ std::vector<ColorSymbolMarker::Spot> ColorSymbolMarker::Spots() const
     const float alongX = std::min(m_Size, FACE_FILL * std::min(size.x, sideHeight));
     const float alongZ = std::min(m_Size, FACE_FILL * std::min(size.z, sideHeight));
     return {
-        {{c.x, hi.y, c.z}, {0.0f, 1.0f, 0.0f}, top},
-        {{c.x, y, lo.z}, {0.0f, 0.0f, -1.0f}, alongX},
-        {{c.x, y, hi.z}, {0.0f, 0.0f, 1.0f}, alongX},
-        {{lo.x, y, c.z}, {-1.0f, 0.0f, 0.0f}, alongZ},
-        {{hi.x, y, c.z}, {1.0f, 0.0f, 0.0f}, alongZ},
+        { { c.x, hi.y, c.z }, { 0.0f, 1.0f, 0.0f }, top },
+        { { c.x, y, lo.z }, { 0.0f, 0.0f, -1.0f }, alongX },
+        { { c.x, y, hi.z }, { 0.0f, 0.0f, 1.0f }, alongX },
+        { { lo.x, y, c.z }, { -1.0f, 0.0f, 0.0f }, alongZ },
+        { { hi.x, y, c.z }, { 1.0f, 0.0f, 0.0f }, alongZ },
     };
 }

@@ -12,7 +12,7 @@
 namespace {
 // Width of a box's floor symbol in cells: large enough to read on a phone from the top row.
 constexpr float BOX_SYMBOL_SIZE = 1.5f;
-}
+} // namespace
 
 void ColorSymbolPainter::OnEnable()
 {
@@ -53,27 +53,29 @@ int ColorSymbolPainter::Scan()
     engine::Scene& scene = gameObject().GetScene();
     // In one batch, so each marker wakes with its configuration in place.
     scene.Batch([&] {
-    for (LegoBlock* brick : scene.FindObjectsOfType<LegoBlock>(true)) {
-        if (brick->GetComponent<ColorSymbolMarker>() || brick->m_BlockRenderers.empty()) {
-            continue;
+        for (LegoBlock* brick : scene.FindObjectsOfType<LegoBlock>(true)) {
+            if (brick->GetComponent<ColorSymbolMarker>() || brick->m_BlockRenderers.empty()) {
+                continue;
+            }
+            auto& marker = brick->gameObject().AddComponent<ColorSymbolMarker>();
+            marker.m_Surface = brick->m_BlockRenderers.front();
+            marker.m_Placement = ColorSymbolMarker::Placement::BrickFaces;
+            marker.m_ColorOf
+                = [ref = engine::Ref<LegoBlock>(brick)] { return ref ? ref->ColorType() : ColorType::NONE; };
+            ++added;
         }
-        auto& marker = brick->gameObject().AddComponent<ColorSymbolMarker>();
-        marker.m_Surface = brick->m_BlockRenderers.front();
-        marker.m_Placement = ColorSymbolMarker::Placement::BrickFaces;
-        marker.m_ColorOf = [ref = engine::Ref<LegoBlock>(brick)] { return ref ? ref->ColorType() : ColorType::NONE; };
-        ++added;
-    }
-    for (CompletionBox* box : scene.FindObjectsOfType<CompletionBox>(true)) {
-        if (box->GetComponent<ColorSymbolMarker>() || !box->m_Renderer) {
-            continue;
+        for (CompletionBox* box : scene.FindObjectsOfType<CompletionBox>(true)) {
+            if (box->GetComponent<ColorSymbolMarker>() || !box->m_Renderer) {
+                continue;
+            }
+            auto& marker = box->gameObject().AddComponent<ColorSymbolMarker>();
+            marker.m_Surface = box->m_Renderer;
+            marker.m_Placement = ColorSymbolMarker::Placement::TrayFloor;
+            marker.m_Size = BOX_SYMBOL_SIZE;
+            marker.m_ColorOf
+                = [ref = engine::Ref<CompletionBox>(box)] { return ref ? ref->ColorType() : ColorType::NONE; };
+            ++added;
         }
-        auto& marker = box->gameObject().AddComponent<ColorSymbolMarker>();
-        marker.m_Surface = box->m_Renderer;
-        marker.m_Placement = ColorSymbolMarker::Placement::TrayFloor;
-        marker.m_Size = BOX_SYMBOL_SIZE;
-        marker.m_ColorOf = [ref = engine::Ref<CompletionBox>(box)] { return ref ? ref->ColorType() : ColorType::NONE; };
-        ++added;
-    }
     });
     return added;
 }

@@ -28,7 +28,7 @@ std::vector<glm::vec2> Outline(ColorSymbolShape shape)
         ring(32, 0.42f, 0.0f);
         break;
     case ColorSymbolShape::Square:
-        pts = {{-0.36f, -0.36f}, {0.36f, -0.36f}, {0.36f, 0.36f}, {-0.36f, 0.36f}};
+        pts = { { -0.36f, -0.36f }, { 0.36f, -0.36f }, { 0.36f, 0.36f }, { -0.36f, 0.36f } };
         break;
     case ColorSymbolShape::Triangle:
         ring(3, 0.48f, glm::half_pi<float>());
@@ -48,7 +48,8 @@ std::vector<glm::vec2> Outline(ColorSymbolShape shape)
         break;
     case ColorSymbolShape::Plus: {
         const float a = 0.15f, b = 0.45f;
-        pts = {{a, -b}, {a, -a}, {b, -a}, {b, a}, {a, a}, {a, b}, {-a, b}, {-a, a}, {-b, a}, {-b, -a}, {-a, -a}, {-a, -b}};
+        pts = { { a, -b }, { a, -a }, { b, -a }, { b, a }, { a, a }, { a, b }, { -a, b }, { -a, a }, { -b, a },
+            { -b, -a }, { -a, -a }, { -a, -b } };
         break;
     }
     case ColorSymbolShape::None:
@@ -72,13 +73,13 @@ void AddFan(engine::Mesh& m, const std::vector<glm::vec2>& outline, float scale,
     for (std::uint32_t i = 0; i < n; ++i) {
         // The engine's front faces wind counter-clockwise seen from outside in its left-handed
         // view (x right, z away): the reverse of the outline's order in right-handed (x, z).
-        m.indices.insert(m.indices.end(), {base, base + 1 + (i + 1) % n, base + 1 + i});
+        m.indices.insert(m.indices.end(), { base, base + 1 + (i + 1) % n, base + 1 + i });
     }
     for (std::uint32_t i = 0; i <= n; ++i) {
         m.normals.emplace_back(0.0f, 1.0f, 0.0f);
         m.uvs.emplace_back(0.0f, 0.0f);
     }
-    m.subMeshes.push_back({start, static_cast<std::uint32_t>(m.indices.size()) - start});
+    m.subMeshes.push_back({ start, static_cast<std::uint32_t>(m.indices.size()) - start });
 }
 } // namespace
 
@@ -105,13 +106,20 @@ engine::Notification<bool>& ColorSymbols::OnChanged()
 ColorSymbolShape ColorSymbols::ShapeFor(ColorType color)
 {
     switch (color) {
-    case ColorType::Color_1: return ColorSymbolShape::Circle;
-    case ColorType::Color_2: return ColorSymbolShape::Square;
-    case ColorType::Color_3: return ColorSymbolShape::Triangle;
-    case ColorType::Color_4: return ColorSymbolShape::Diamond;
-    case ColorType::Color_5: return ColorSymbolShape::Star;
-    case ColorType::Color_6: return ColorSymbolShape::Plus;
-    case ColorType::NONE: break;
+    case ColorType::Color_1:
+        return ColorSymbolShape::Circle;
+    case ColorType::Color_2:
+        return ColorSymbolShape::Square;
+    case ColorType::Color_3:
+        return ColorSymbolShape::Triangle;
+    case ColorType::Color_4:
+        return ColorSymbolShape::Diamond;
+    case ColorType::Color_5:
+        return ColorSymbolShape::Star;
+    case ColorType::Color_6:
+        return ColorSymbolShape::Plus;
+    case ColorType::NONE:
+        break;
     }
     return ColorSymbolShape::None;
 }
@@ -119,13 +127,20 @@ ColorSymbolShape ColorSymbols::ShapeFor(ColorType color)
 const char* ColorSymbols::ShapeName(ColorSymbolShape shape)
 {
     switch (shape) {
-    case ColorSymbolShape::None: return "None";
-    case ColorSymbolShape::Circle: return "Circle";
-    case ColorSymbolShape::Square: return "Square";
-    case ColorSymbolShape::Triangle: return "Triangle";
-    case ColorSymbolShape::Diamond: return "Diamond";
-    case ColorSymbolShape::Star: return "Star";
-    case ColorSymbolShape::Plus: return "Plus";
+    case ColorSymbolShape::None:
+        return "None";
+    case ColorSymbolShape::Circle:
+        return "Circle";
+    case ColorSymbolShape::Square:
+        return "Square";
+    case ColorSymbolShape::Triangle:
+        return "Triangle";
+    case ColorSymbolShape::Diamond:
+        return "Diamond";
+    case ColorSymbolShape::Star:
+        return "Star";
+    case ColorSymbolShape::Plus:
+        return "Plus";
     }
     return "?";
 }

@@ -10,15 +10,18 @@
 #include "game/presentation/ColorSymbols.h"
 
 namespace {
-constexpr GameSetting ALL[] = {GameSetting::Sound, GameSetting::Haptics, GameSetting::Symbols};
+constexpr GameSetting ALL[] = { GameSetting::Sound, GameSetting::Haptics, GameSetting::Symbols };
 }
 
 const char* GameSettings::Key(GameSetting setting)
 {
     switch (setting) {
-    case GameSetting::Sound: return SOUND_KEY;
-    case GameSetting::Haptics: return HAPTICS_KEY;
-    case GameSetting::Symbols: return SYMBOLS_KEY;
+    case GameSetting::Sound:
+        return SOUND_KEY;
+    case GameSetting::Haptics:
+        return HAPTICS_KEY;
+    case GameSetting::Symbols:
+        return SYMBOLS_KEY;
     }
     return SOUND_KEY;
 }
@@ -31,9 +34,12 @@ bool GameSettings::DefaultValue(GameSetting setting)
 const char* GameSettings::Name(GameSetting setting)
 {
     switch (setting) {
-    case GameSetting::Sound: return "Sound";
-    case GameSetting::Haptics: return "Haptics";
-    case GameSetting::Symbols: return "Symbols";
+    case GameSetting::Sound:
+        return "Sound";
+    case GameSetting::Haptics:
+        return "Haptics";
+    case GameSetting::Symbols:
+        return "Symbols";
     }
     return "?";
 }
@@ -57,7 +63,7 @@ void GameSettings::Set(GameSetting setting, bool on)
     store.SetInt(Key(setting), on ? 1 : 0);
     store.Save();
     Apply(setting, on);
-    engine::Trace::Emit("setting", {{"name", std::string(Name(setting))}, {"on", on}});
+    engine::Trace::Emit("setting", { { "name", std::string(Name(setting)) }, { "on", on } });
 }
 
 void GameSettings::Apply(GameSetting setting, bool on)

@@ -30,11 +30,11 @@ void HorizontalSpacer::UpdateSpacing()
                 rect->anchoredPosition.x = x;
             } else {
                 const glm::vec3 p = child->LocalPosition();
-                child->SetLocalPosition({x, p.y, p.z});
+                child->SetLocalPosition({ x, p.y, p.z });
             }
         } else {
             const glm::vec3 p = child->Position();
-            child->SetPosition({x, p.y, p.z});
+            child->SetPosition({ x, p.y, p.z });
         }
         x += step;
     }

@@ -6,6 +6,6 @@
 
 class LevelCompletedScreen : public BaseUIScreen {
 public:
-    void Init(const std::any&) override {}
-    void UpdateScreen(const std::any&) override {}
+    void Init(const std::any&) override { }
+    void UpdateScreen(const std::any&) override { }
 };

@@ -5,6 +5,6 @@
 
 class LoadingScreen : public BaseUIScreen {
 public:
-    void Init(const std::any&) override {}
-    void UpdateScreen(const std::any&) override {}
+    void Init(const std::any&) override { }
+    void UpdateScreen(const std::any&) override { }
 };

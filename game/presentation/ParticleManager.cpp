@@ -38,19 +38,20 @@ void ParticleManager::Play(const std::string& key, const glm::vec3& position, co
     Spawn(key, position, rotation, nullptr, true);
 }
 
-void ParticleManager::Play(const std::string& key, const glm::vec3& position, const glm::vec4& color, bool preserveAlpha)
+void ParticleManager::Play(
+    const std::string& key, const glm::vec3& position, const glm::vec4& color, bool preserveAlpha)
 {
     Spawn(key, position, glm::quat(1, 0, 0, 0), &color, preserveAlpha);
 }
 
 void ParticleManager::Play(const std::string& key, const glm::vec3& position, const glm::quat& rotation,
-                           const glm::vec4& color, bool preserveAlpha)
+    const glm::vec4& color, bool preserveAlpha)
 {
     Spawn(key, position, rotation, &color, preserveAlpha);
 }
 
 void ParticleManager::Spawn(const std::string& key, const glm::vec3& position, const glm::quat& rotation,
-                            const glm::vec4* tint, bool preserveAlpha)
+    const glm::vec4* tint, bool preserveAlpha)
 {
     auto it = m_ParticleDict.find(key);
     if (it == m_ParticleDict.end()) {
@@ -64,7 +65,7 @@ void ParticleManager::Spawn(const std::string& key, const glm::vec3& position, c
     if (auto* system = copy.GetComponent<engine::ParticleSystem>()) {
         system->Play(true);
     }
-    engine::Trace::Emit("particle", {{"key", key}});
+    engine::Trace::Emit("particle", { { "key", key } });
     engine::Destroy(copy, GetLongestLifetime(copy));
 }
 
@@ -80,11 +81,16 @@ float ParticleManager::ExtractAlpha(const engine::MinMaxGradient& c)
 {
     using M = engine::MinMaxGradient::Mode;
     switch (c.mode) {
-    case M::Color: return c.color.a;
-    case M::Gradient: return c.gradient.Evaluate(1.0f).a;
-    case M::TwoColors: return std::max(c.colorMin.a, c.colorMax.a);
-    case M::TwoGradients: return std::max(c.gradientMin.Evaluate(1.0f).a, c.gradientMax.Evaluate(1.0f).a);
-    default: return 1.0f;
+    case M::Color:
+        return c.color.a;
+    case M::Gradient:
+        return c.gradient.Evaluate(1.0f).a;
+    case M::TwoColors:
+        return std::max(c.colorMin.a, c.colorMax.a);
+    case M::TwoGradients:
+        return std::max(c.gradientMin.Evaluate(1.0f).a, c.gradientMax.Evaluate(1.0f).a);
+    default:
+        return 1.0f;
     }
 }
 
@@ -92,7 +98,8 @@ float ParticleManager::GetLongestLifetime(engine::GameObject& root)
 {
     float longest = LIFETIME_MARGIN;
     for (auto* system : root.GetComponentsInChildren<engine::ParticleSystem>(true)) {
-        longest = std::max(longest, system->main.duration + MaxStartLifetime(system->main.startLifetime) + LIFETIME_MARGIN);
+        longest
+            = std::max(longest, system->main.duration + MaxStartLifetime(system->main.startLifetime) + LIFETIME_MARGIN);
     }
     return longest;
 }

@@ -33,7 +33,7 @@ public:
     void Play(const std::string& key, const glm::vec3& position, const glm::quat& rotation);
     void Play(const std::string& key, const glm::vec3& position, const glm::vec4& color, bool preserveAlpha = true);
     void Play(const std::string& key, const glm::vec3& position, const glm::quat& rotation, const glm::vec4& color,
-              bool preserveAlpha = true);
+        bool preserveAlpha = true);
 
     static void ApplyStartColorToHierarchy(engine::GameObject& root, const glm::vec4& tint, bool preserveAlpha);
     static float ExtractAlpha(const engine::MinMaxGradient& startColor);
@@ -46,7 +46,7 @@ public:
 
 private:
     void Spawn(const std::string& key, const glm::vec3& position, const glm::quat& rotation, const glm::vec4* tint,
-               bool preserveAlpha);
+        bool preserveAlpha);
 
     std::map<std::string, std::shared_ptr<const engine::ParticleTemplate>> m_ParticleDict;
 };

@@ -28,8 +28,8 @@ public:
         GameSetting setting = GameSetting::Sound;
         engine::Ref<engine::Button> button;
         engine::Ref<engine::Image> background; // tinted onColor / offColor
-        engine::Ref<engine::Text> stateLabel;  // "ON" / "OFF"
-        engine::Ref<engine::Image> icon;       // optional: onIcon / offIcon
+        engine::Ref<engine::Text> stateLabel; // "ON" / "OFF"
+        engine::Ref<engine::Image> icon; // optional: onIcon / offIcon
         engine::UiIcon onIcon = engine::UiIcon::Check;
         engine::UiIcon offIcon = engine::UiIcon::Cross;
     };
@@ -45,8 +45,8 @@ public:
     engine::Ref<engine::Button> m_OpenButton;
     engine::Ref<engine::Button> m_CloseButton;
     std::vector<Toggle> m_Toggles;
-    glm::vec4 onColor{0.3f, 0.8f, 0.42f, 1.0f};
-    glm::vec4 offColor{0.62f, 0.64f, 0.72f, 1.0f};
+    glm::vec4 onColor { 0.3f, 0.8f, 0.42f, 1.0f };
+    glm::vec4 offColor { 0.62f, 0.64f, 0.72f, 1.0f };
 
 protected:
     void Awake() override;

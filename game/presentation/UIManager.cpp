@@ -66,7 +66,7 @@ void UIManager::ShowPanel(UIPanelType type)
         if (BaseUIScreen* next = GetScreen(type)) {
             next->Show();
         }
-        engine::Trace::Emit("panel", {{"panel", ToString(type)}});
+        engine::Trace::Emit("panel", { { "panel", ToString(type) } });
     }
     currentPanel = type;
 }

@@ -20,14 +20,18 @@ void FigureFraming::OnEnable()
     m_LevelLoaded = LevelManager::OnLevelLoaded().Subscribe([this](const LevelData& d) { Frame(d); });
 }
 
-void FigureFraming::OnDisable() { m_LevelLoaded.Dispose(); }
+void FigureFraming::OnDisable()
+{
+    m_LevelLoaded.Dispose();
+}
 
 float FigureFraming::FitDistance(const glm::vec3& size) const
 {
     const engine::Camera* cam = m_Camera.Get();
     const float fov = cam ? cam->fieldOfView : 40.0f;
     const float tanHalf = std::tan(glm::radians(fov) * 0.5f);
-    const float aspect = static_cast<float>(engine::Screen::Width()) / static_cast<float>(std::max(1, engine::Screen::Height()));
+    const float aspect
+        = static_cast<float>(engine::Screen::Width()) / static_cast<float>(std::max(1, engine::Screen::Height()));
     // The figure turns under the finger: frame its widest horizontal extent (the diagonal)
     // and its height, each against its share of the view.
     const float width = std::sqrt(size.x * size.x + size.z * size.z);
@@ -49,7 +53,7 @@ void FigureFraming::Frame(const LevelData& data)
     for (const BrickRecord& b : level->Data()->bricks) {
         const Vector2Int e = FootprintExtent(b);
         const glm::vec3 p(static_cast<float>(b.position.x), static_cast<float>(b.position.y) * LAYER_HEIGHT,
-                          static_cast<float>(b.position.z));
+            static_cast<float>(b.position.z));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p + glm::vec3(static_cast<float>(e.x), LAYER_HEIGHT, static_cast<float>(e.y)));
     }

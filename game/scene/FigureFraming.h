@@ -35,8 +35,8 @@ public:
     float regionBottom = 0.69f;
     float regionLeft = 0.15f;
     float regionRight = 0.85f;
-    float farFactor = 1.45f;   // the far end of the line, times the fitted distance
-    float nearFactor = 0.6f;   // the near end
+    float farFactor = 1.45f; // the far end of the line, times the fitted distance
+    float nearFactor = 0.6f; // the near end
     float minimumDistance = 14.0f;
 
 protected:

@@ -17,10 +17,10 @@
 #include "game/figure/MaterialColorManager.h"
 #include "game/input/HoldNotifier.h"
 #include "game/input/ObjectZoomer.h"
-#include "game/scene/FigureFraming.h"
 #include "game/input/SwipeRotateCameraRelative.h"
 #include "game/input/TapNotifier.h"
 #include "game/levels/LevelManager.h"
+#include "game/scene/FigureFraming.h"
 #include "game/scene/GameAssets.h"
 #include "game/scene/SceneContext.h"
 #include "game/scene/Tuning.h"
@@ -136,7 +136,8 @@ void BuildFigureArea(SceneContext& ctx)
         bricks.scaleDownMult = ctx.tuning.Get("brickScaleDownMult", 0.6f);
         bricks.tapTag = BrickFactory::TAP_TAG;
     } else {
-        engine::Log::Warning("BuildFigureArea: no LevelManager in the scene context; bricks will not announce removals");
+        engine::Log::Warning(
+            "BuildFigureArea: no LevelManager in the scene context; bricks will not announce removals");
     }
 
     // Heard before the figure initializer: the zoom line is placed for each level's figure.

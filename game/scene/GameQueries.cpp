@@ -20,7 +20,7 @@ namespace {
 // around it, then the middles of the four sides.
 std::vector<glm::vec3> AimPoints(const LegoBlock& brick)
 {
-    std::vector<glm::vec3> points{brick.TopFaceCenter()};
+    std::vector<glm::vec3> points { brick.TopFaceCenter() };
     const BlockTappedTrigger* trigger = brick.m_TapTrigger.Get();
     const engine::BoxCollider* collider = trigger ? trigger->gameObject().GetComponent<engine::BoxCollider>() : nullptr;
     if (!collider) {
@@ -30,10 +30,10 @@ std::vector<glm::vec3> AimPoints(const LegoBlock& brick)
     const glm::vec3 c = b.center;
     const glm::vec3 e = b.extents * 0.8f;
     const float top = c.y + b.extents.y * 0.95f;
-    for (const glm::vec2 o : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+    for (const glm::vec2 o : { glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1) }) {
         points.emplace_back(c.x + o.x * e.x * 0.5f, top, c.z + o.y * e.z * 0.5f);
     }
-    for (const glm::vec3 o : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
+    for (const glm::vec3 o : { glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1) }) {
         points.push_back(c + o * (b.extents * 0.98f));
     }
     return points;
@@ -43,8 +43,8 @@ std::vector<glm::vec3> AimPoints(const LegoBlock& brick)
 bool Reaches(const engine::Camera& camera, const glm::vec2& px, const LegoBlock& brick)
 {
     auto hit = camera.ScreenPointToRay(px);
-    auto nearest = engine::Physics::Raycast(hit, engine::Physics::INFINITE_DISTANCE,
-                                            engine::LayerMask::Of(engine::LayerMask::NameToLayer("Tap")));
+    auto nearest = engine::Physics::Raycast(
+        hit, engine::Physics::INFINITE_DISTANCE, engine::LayerMask::Of(engine::LayerMask::NameToLayer("Tap")));
     if (!nearest || !nearest->collider) {
         return false;
     }
@@ -81,8 +81,8 @@ std::optional<glm::vec2> BrickScreenPoint(int brickId)
             if (!fallback) {
                 fallback = px;
             }
-            if (px.x >= 0 && px.y >= 0 && px.x < engine::Screen::Width() && px.y < engine::Screen::Height() &&
-                Reaches(*camera, px, *brick)) {
+            if (px.x >= 0 && px.y >= 0 && px.x < engine::Screen::Width() && px.y < engine::Screen::Height()
+                && Reaches(*camera, px, *brick)) {
                 return px;
             }
         }

@@ -7,27 +7,27 @@
 #include "engine/core/Log.h"
 #include "engine/gfx/Camera.h"
 #include "engine/particles/ParticleTemplate.h"
-#include "game/core/CoreSystems.h"
-#include "game/core/LoggerManager.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/SocialSdkInit.h"
 #include "game/boxes/BlockSorter.h"
 #include "game/boxes/CompletionArea.h"
+#include "game/core/CoreSystems.h"
+#include "game/core/LoggerManager.h"
 #include "game/figure/BlockFigureInitializer.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/GameplayManager.h"
+#include "game/flow/SocialSdkInit.h"
 #include "game/input/SwipeRotateCameraRelative.h"
 #include "game/levels/LevelCatalogue.h"
 #include "game/levels/LevelFile.h"
 #include "game/levels/LevelManager.h"
-#include "game/scene/BoxesSetup.h"
-#include "game/scene/FigureSetup.h"
-#include "game/scene/HudSetup.h"
-#include "game/scene/OnboardingSetup.h"
 #include "game/onboarding/OnboardingManager.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/UIManager.h"
+#include "game/scene/BoxesSetup.h"
+#include "game/scene/FigureSetup.h"
 #include "game/scene/GameAssets.h"
+#include "game/scene/HudSetup.h"
+#include "game/scene/OnboardingSetup.h"
 #include "game/scene/SceneContext.h"
 #include "game/scene/Tuning.h"
 
@@ -54,7 +54,7 @@ const LevelCatalogue& Catalogue(const GameSceneSetup& setup, int& overrideIndex)
     if (isFile) {
         LevelFileResult r = LoadLevelFile(level);
         if (r.level) {
-            catalogue.levels.push_back({std::filesystem::path(level).filename().string(), *r.level});
+            catalogue.levels.push_back({ std::filesystem::path(level).filename().string(), *r.level });
         } else {
             catalogue.errors.push_back(r.error);
         }
@@ -88,9 +88,9 @@ void BuildFlow(SceneContext& ctx)
         if (overrideIndex < static_cast<int>(catalogue.levels.size())) {
             levels.SetOverride(true, overrideIndex);
         } else {
-            engine::Log::Error("--level " + ctx.setup.levelOverride + ": the catalogue has " +
-                               std::to_string(catalogue.levels.size()) + " levels (0 to " +
-                               std::to_string(static_cast<int>(catalogue.levels.size()) - 1) + ")");
+            engine::Log::Error("--level " + ctx.setup.levelOverride + ": the catalogue has "
+                + std::to_string(catalogue.levels.size()) + " levels (0 to "
+                + std::to_string(static_cast<int>(catalogue.levels.size()) - 1) + ")");
         }
     }
 
@@ -109,13 +109,13 @@ void BuildCamera(SceneContext& ctx)
         if (c->contains("position")) {
             auto v = (*c)["position"].get<std::vector<float>>();
             if (v.size() == 3) {
-                position = {v[0], v[1], v[2]};
+                position = { v[0], v[1], v[2] };
             }
         }
         if (c->contains("rotation")) {
             auto v = (*c)["rotation"].get<std::vector<float>>();
             if (v.size() == 3) {
-                euler = {v[0], v[1], v[2]};
+                euler = { v[0], v[1], v[2] };
             }
         }
         camera.fieldOfView = c->value("fieldOfView", camera.fieldOfView);
@@ -156,7 +156,7 @@ std::vector<Sound> LoadSoundTable(const SceneContext& ctx)
         Sound s;
         s.soundType = *type;
         try {
-            for (const auto& name : e.value("clips", std::vector<std::string>{})) {
+            for (const auto& name : e.value("clips", std::vector<std::string> {})) {
                 if (auto clip = LoadClipOnce(dir + name)) {
                     s.Clips.push_back(clip);
                 }
@@ -175,7 +175,7 @@ std::vector<Sound> LoadSoundTable(const SceneContext& ctx)
                 auto r = e["randomPitchVariance"].get<std::vector<float>>();
                 if (r.size() == 2) {
                     s.EnableRandomPitchVariance = true;
-                    s.RandomPitchVariance = {r[0], r[1]};
+                    s.RandomPitchVariance = { r[0], r[1] };
                 }
             }
         } catch (const nlohmann::json::exception& ex) {
@@ -192,13 +192,13 @@ std::vector<ParticleManager::ParticleEntry> LoadParticleTemplates(const SceneCon
     // Templates are read once per run: the scene is rebuilt on every reload.
     static std::map<std::string, std::shared_ptr<const engine::ParticleTemplate>> cache;
     std::vector<ParticleManager::ParticleEntry> entries;
-    for (const char* key : {"BlockRemove", "BoxCompleted"}) {
+    for (const char* key : { "BlockRemove", "BoxCompleted" }) {
         const std::string path = ctx.setup.contentDir + "/particles/" + key + ".json";
         auto it = cache.find(path);
         if (it == cache.end()) {
             it = cache.emplace(path, engine::ParticleTemplate::Load(path)).first;
         }
-        entries.push_back({key, it->second});
+        entries.push_back({ key, it->second });
     }
     return entries;
 }
@@ -249,7 +249,7 @@ void RegisterGameScene(engine::SceneManager& scenes, const GameSceneSetup& setup
 
 void BuildGameScene(engine::Scene& scene, const GameSceneSetup& setup)
 {
-    SceneContext ctx{scene, setup, *setup.assets, *setup.tuning};
+    SceneContext ctx { scene, setup, *setup.assets, *setup.tuning };
     BuildFlow(ctx);
     BuildCamera(ctx);
     BuildCoreSystems(ctx);

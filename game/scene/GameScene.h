@@ -10,10 +10,10 @@ struct GameAssets;
 class Tuning;
 
 struct GameSceneSetup {
-    GameAssets* assets = nullptr;     // lives for the whole run
-    const Tuning* tuning = nullptr;   // lives for the whole run
-    std::string contentDir;           // content/ folder
-    std::string levelOverride;        // empty, a catalogue index, or a level file path
+    GameAssets* assets = nullptr; // lives for the whole run
+    const Tuning* tuning = nullptr; // lives for the whole run
+    std::string contentDir; // content/ folder
+    std::string levelOverride; // empty, a catalogue index, or a level file path
 };
 
 inline constexpr const char* GAME_SCENE_NAME = "Game";

@@ -33,25 +33,25 @@ using glm::vec3;
 using glm::vec4;
 
 // The palette of the interface.
-const vec4 INK{0.13f, 0.16f, 0.3f, 1.0f};
-const vec4 BAR{0.1f, 0.13f, 0.27f, 0.82f};
-const vec4 CHIP{1.0f, 1.0f, 1.0f, 0.16f};
-const vec4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
-const vec4 DIM{0.04f, 0.05f, 0.12f, 0.62f};
-const vec4 GREEN{0.3f, 0.8f, 0.42f, 1.0f};
-const vec4 ORANGE{1.0f, 0.62f, 0.16f, 1.0f};
-const vec4 BLUE{0.25f, 0.6f, 0.98f, 1.0f};
-const vec4 PURPLE{0.56f, 0.42f, 0.92f, 1.0f};
-const vec4 GOLD{1.0f, 0.8f, 0.2f, 1.0f};
-const vec4 RED{0.94f, 0.3f, 0.34f, 1.0f};
-const vec4 SLATE{0.45f, 0.5f, 0.66f, 1.0f};
+const vec4 INK { 0.13f, 0.16f, 0.3f, 1.0f };
+const vec4 BAR { 0.1f, 0.13f, 0.27f, 0.82f };
+const vec4 CHIP { 1.0f, 1.0f, 1.0f, 0.16f };
+const vec4 WHITE { 1.0f, 1.0f, 1.0f, 1.0f };
+const vec4 DIM { 0.04f, 0.05f, 0.12f, 0.62f };
+const vec4 GREEN { 0.3f, 0.8f, 0.42f, 1.0f };
+const vec4 ORANGE { 1.0f, 0.62f, 0.16f, 1.0f };
+const vec4 BLUE { 0.25f, 0.6f, 0.98f, 1.0f };
+const vec4 PURPLE { 0.56f, 0.42f, 0.92f, 1.0f };
+const vec4 GOLD { 1.0f, 0.8f, 0.2f, 1.0f };
+const vec4 RED { 0.94f, 0.3f, 0.34f, 1.0f };
+const vec4 SLATE { 0.45f, 0.5f, 0.66f, 1.0f };
 
 DifficultyToColorDict DefaultDifficultyColors()
 {
-    return DifficultyToColorDict{
-        {LevelDifficulty::Easy, GREEN},
-        {LevelDifficulty::Medium, ORANGE},
-        {LevelDifficulty::Hard, RED},
+    return DifficultyToColorDict {
+        { LevelDifficulty::Easy, GREEN },
+        { LevelDifficulty::Medium, ORANGE },
+        { LevelDifficulty::Hard, RED },
     };
 }
 
@@ -77,14 +77,17 @@ DifficultyToColorDict LoadDifficultyColors(const Tuning& tuning)
                 + "': expected a difficulty (Easy, Medium, Hard) with [r, g, b] or [r, g, b, a]; skipped");
             continue;
         }
-        colors[*difficulty] = vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
+        colors[*difficulty]
+            = vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
     }
     return colors;
 }
 
 class HudBuilder {
 public:
-    explicit HudBuilder(SceneContext& ctx) : m_Ctx(ctx) {}
+    explicit HudBuilder(SceneContext& ctx)
+        : m_Ctx(ctx)
+    { }
 
     GameObject& Node(GameObject& parent, const std::string& name)
     {
@@ -115,13 +118,13 @@ public:
     }
     engine::Image& Icon(GameObject& parent, UiIcon icon, float size, vec4 color = WHITE, vec2 position = vec2(0.0f))
     {
-        GameObject& o = Box(parent, "Icon", {0.5f, 0.5f}, {size, size}, position);
+        GameObject& o = Box(parent, "Icon", { 0.5f, 0.5f }, { size, size }, position);
         engine::Image& image = Shape(o, color, engine::UiShape::Icon);
         image.icon = icon;
         return image;
     }
-    engine::Text& Label(GameObject& parent, const std::string& name, const std::string& text, float fontSize, vec2 anchor,
-        vec2 size, vec2 position = vec2(0.0f), vec4 color = WHITE)
+    engine::Text& Label(GameObject& parent, const std::string& name, const std::string& text, float fontSize,
+        vec2 anchor, vec2 size, vec2 position = vec2(0.0f), vec4 color = WHITE)
     {
         engine::Text& t = Box(parent, name, anchor, size, position).AddComponent<engine::Text>();
         t.text = text;
@@ -132,10 +135,10 @@ public:
         return t;
     }
     // A round icon button with a soft shadow and a light rim.
-    engine::Button& RoundButton(GameObject& parent, const std::string& name, UiIcon icon, vec4 color, vec2 anchor,
-        vec2 position, float size)
+    engine::Button& RoundButton(
+        GameObject& parent, const std::string& name, UiIcon icon, vec4 color, vec2 anchor, vec2 position, float size)
     {
-        GameObject& b = Box(parent, name, anchor, {size, size}, position);
+        GameObject& b = Box(parent, name, anchor, { size, size }, position);
         engine::Image& bg = Shape(b, color, engine::UiShape::Circle, 0.0f, true);
         bg.outline = true;
         bg.outlineColor = vec4(1.0f, 1.0f, 1.0f, 0.85f);
@@ -148,25 +151,25 @@ public:
         return button;
     }
     // A wide pill button with a label and an icon: the one big action of a panel.
-    engine::Button& BigButton(GameObject& parent, const std::string& name, const std::string& text, UiIcon icon, vec4 color,
-        vec2 position)
+    engine::Button& BigButton(
+        GameObject& parent, const std::string& name, const std::string& text, UiIcon icon, vec4 color, vec2 position)
     {
-        const vec2 size{640.0f, 176.0f};
-        GameObject& b = Box(parent, name, {0.5f, 0.5f}, size, position);
+        const vec2 size { 640.0f, 176.0f };
+        GameObject& b = Box(parent, name, { 0.5f, 0.5f }, size, position);
         engine::Image& bg = Shape(b, color, engine::UiShape::RoundedRect, size.y * 0.5f, true);
         bg.outline = true;
         bg.outlineColor = vec4(1.0f, 1.0f, 1.0f, 0.9f);
         bg.outlineWidth = 6.0f;
         auto& button = b.AddComponent<engine::Button>();
-        engine::Text& t = Label(b, "Text", text, 76.0f, {0.5f, 0.5f}, {440.0f, 120.0f}, {-40.0f, 0.0f});
+        engine::Text& t = Label(b, "Text", text, 76.0f, { 0.5f, 0.5f }, { 440.0f, 120.0f }, { -40.0f, 0.0f });
         t.shadow = true;
-        Icon(b, icon, 92.0f, WHITE, {220.0f, 0.0f});
+        Icon(b, icon, 92.0f, WHITE, { 220.0f, 0.0f });
         return button;
     }
     // A full-screen panel: a dim layer that keeps touches from the game, and a white card
     // (centred, or a sheet along the bottom edge).
-    GameObject& Panel(GameObject& canvas, const std::string& name, vec2 cardSize, GameObject*& card, bool bottomSheet = false,
-        float dimAlpha = DIM.a)
+    GameObject& Panel(GameObject& canvas, const std::string& name, vec2 cardSize, GameObject*& card,
+        bool bottomSheet = false, float dimAlpha = DIM.a)
     {
         GameObject& panel = Fill(canvas, name);
         engine::Image& dim = Shape(panel, vec4(vec3(DIM), dimAlpha), engine::UiShape::Rect);
@@ -193,7 +196,7 @@ GameObject& BuildCanvas(HudBuilder& b, const std::string& name, int sortOrder)
 {
     GameObject& root = b.m_Ctx.scene.CreateObject(name);
     auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.referenceResolution = {1080.0f, 1920.0f};
+    canvas.referenceResolution = { 1080.0f, 1920.0f };
     canvas.matchWidthOrHeight = 0.5f;
     canvas.sortOrder = sortOrder;
     return root;
@@ -206,26 +209,28 @@ GamehudScreen& BuildDisplay(HudBuilder& b, GameObject& canvas, engine::Button*& 
     auto& hud = hudObject.AddComponent<GamehudScreen>();
 
     // The top bar.
-    GameObject& bar = b.Box(hudObject, "TopBar", {0.5f, 0.0f}, {1040.0f, 184.0f}, {0.0f, 112.0f});
+    GameObject& bar = b.Box(hudObject, "TopBar", { 0.5f, 0.0f }, { 1040.0f, 184.0f }, { 0.0f, 112.0f });
     b.Shape(bar, BAR, engine::UiShape::RoundedRect, 64.0f, true);
-    settingsButton = &b.RoundButton(bar, "settings", UiIcon::Gear, SLATE, {0.0f, 0.5f}, {96.0f, 0.0f}, 128.0f);
+    settingsButton = &b.RoundButton(bar, "settings", UiIcon::Gear, SLATE, { 0.0f, 0.5f }, { 96.0f, 0.0f }, 128.0f);
 
-    engine::Text& level = b.Label(bar, "LevelText", "Level 1", 74.0f, {0.5f, 0.5f}, {440.0f, 86.0f}, {-40.0f, -34.0f});
+    engine::Text& level
+        = b.Label(bar, "LevelText", "Level 1", 74.0f, { 0.5f, 0.5f }, { 440.0f, 86.0f }, { -40.0f, -34.0f });
     level.shadow = true;
-    GameObject& pill = b.Box(bar, "DifficultyPanel", {0.5f, 0.5f}, {210.0f, 60.0f}, {-40.0f, 44.0f});
+    GameObject& pill = b.Box(bar, "DifficultyPanel", { 0.5f, 0.5f }, { 210.0f, 60.0f }, { -40.0f, 44.0f });
     engine::Image& pillImage = b.Shape(pill, GREEN, engine::UiShape::RoundedRect, 30.0f);
     pillImage.outline = true;
     pillImage.outlineColor = vec4(1.0f, 1.0f, 1.0f, 0.75f);
     pillImage.outlineWidth = 4.0f;
-    engine::Text& difficulty = b.Label(pill, "DifficultyText", "Easy", 42.0f, {0.5f, 0.5f}, {190.0f, 56.0f});
+    engine::Text& difficulty = b.Label(pill, "DifficultyText", "Easy", 42.0f, { 0.5f, 0.5f }, { 190.0f, 56.0f });
     difficulty.shadow = true;
 
-    GameObject& chip = b.Box(bar, "Counter", {1.0f, 0.5f}, {250.0f, 120.0f}, {-150.0f, 0.0f});
+    GameObject& chip = b.Box(bar, "Counter", { 1.0f, 0.5f }, { 250.0f, 120.0f }, { -150.0f, 0.0f });
     b.Shape(chip, CHIP, engine::UiShape::RoundedRect, 60.0f);
-    engine::Image& check = b.Icon(chip, UiIcon::Check, 56.0f, GOLD, {-80.0f, 0.0f});
+    engine::Image& check = b.Icon(chip, UiIcon::Check, 56.0f, GOLD, { -80.0f, 0.0f });
     check.outline = true;
     check.outlineWidth = 3.0f;
-    engine::Text& counterText = b.Label(chip, "CounterText", "0/0", 60.0f, {0.5f, 0.5f}, {160.0f, 90.0f}, {26.0f, 0.0f});
+    engine::Text& counterText
+        = b.Label(chip, "CounterText", "0/0", 60.0f, { 0.5f, 0.5f }, { 160.0f, 90.0f }, { 26.0f, 0.0f });
     counterText.outline = true;
     auto& counter = counterText.gameObject().AddComponent<BlockCounterUI>();
     counter.m_BlockCounterText = &counterText;
@@ -233,21 +238,27 @@ GamehudScreen& BuildDisplay(HudBuilder& b, GameObject& canvas, engine::Button*& 
     counter.m_OnBlocksShipped = &ctx.assets.bricksShipped;
 
     // The right-hand strip of round buttons, from the top down, below the tutorial's message.
-    GameObject& column = b.Box(hudObject, "SideButtons", {1.0f, 0.0f}, {150.0f, 480.0f}, {-92.0f, 640.0f});
-    engine::Button& resetLevel = b.RoundButton(column, "reset-level", UiIcon::Restart, ORANGE, {0.5f, 0.5f}, {0.0f, -156.0f}, 124.0f);
-    engine::Button& resetView = b.RoundButton(column, "reset-view", UiIcon::ResetView, BLUE, {0.5f, 0.5f}, {0.0f, 0.0f}, 124.0f);
-    engine::Button& skip = b.RoundButton(column, "skip-level", UiIcon::Next, PURPLE, {0.5f, 0.5f}, {0.0f, 156.0f}, 124.0f);
+    GameObject& column = b.Box(hudObject, "SideButtons", { 1.0f, 0.0f }, { 150.0f, 480.0f }, { -92.0f, 640.0f });
+    engine::Button& resetLevel
+        = b.RoundButton(column, "reset-level", UiIcon::Restart, ORANGE, { 0.5f, 0.5f }, { 0.0f, -156.0f }, 124.0f);
+    engine::Button& resetView
+        = b.RoundButton(column, "reset-view", UiIcon::ResetView, BLUE, { 0.5f, 0.5f }, { 0.0f, 0.0f }, 124.0f);
+    engine::Button& skip
+        = b.RoundButton(column, "skip-level", UiIcon::Next, PURPLE, { 0.5f, 0.5f }, { 0.0f, 156.0f }, 124.0f);
 
     // The zoom slider down the left edge: turned a quarter counter-clockwise, so its far end
     // (0) is at the bottom and its near end (1) at the top.
-    GameObject& zoomStrip = b.Box(hudObject, "ZoomStrip", {0.0f, 0.0f}, {110.0f, 680.0f}, {82.0f, 810.0f});
+    GameObject& zoomStrip = b.Box(hudObject, "ZoomStrip", { 0.0f, 0.0f }, { 110.0f, 680.0f }, { 82.0f, 810.0f });
     b.Shape(zoomStrip, BAR, engine::UiShape::RoundedRect, 55.0f, true);
     // "+" at the near end, "-" at the far end, drawn as bars.
-    b.Shape(b.Box(zoomStrip, "PlusH", {0.5f, 0.0f}, {44.0f, 11.0f}, {0.0f, 54.0f}), WHITE, engine::UiShape::RoundedRect, 5.0f);
-    b.Shape(b.Box(zoomStrip, "PlusV", {0.5f, 0.0f}, {11.0f, 44.0f}, {0.0f, 54.0f}), WHITE, engine::UiShape::RoundedRect, 5.0f);
-    b.Shape(b.Box(zoomStrip, "Minus", {0.5f, 1.0f}, {44.0f, 11.0f}, {0.0f, -54.0f}), WHITE, engine::UiShape::RoundedRect, 5.0f);
-    GameObject& zoom = b.Box(zoomStrip, "zoom", {0.5f, 0.5f}, {500.0f, 84.0f});
-    zoom.transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    b.Shape(b.Box(zoomStrip, "PlusH", { 0.5f, 0.0f }, { 44.0f, 11.0f }, { 0.0f, 54.0f }), WHITE,
+        engine::UiShape::RoundedRect, 5.0f);
+    b.Shape(b.Box(zoomStrip, "PlusV", { 0.5f, 0.0f }, { 11.0f, 44.0f }, { 0.0f, 54.0f }), WHITE,
+        engine::UiShape::RoundedRect, 5.0f);
+    b.Shape(b.Box(zoomStrip, "Minus", { 0.5f, 1.0f }, { 44.0f, 11.0f }, { 0.0f, -54.0f }), WHITE,
+        engine::UiShape::RoundedRect, 5.0f);
+    GameObject& zoom = b.Box(zoomStrip, "zoom", { 0.5f, 0.5f }, { 500.0f, 84.0f });
+    zoom.transform().SetLocalEulerAngles({ 0.0f, 0.0f, 90.0f });
     auto& slider = zoom.AddComponent<engine::Slider>();
     slider.trackThickness = 0.3f;
     slider.handleSize = 0.95f;
@@ -275,11 +286,12 @@ void BuildSettings(HudBuilder& b, GameObject& canvas, engine::Button& openButton
     auto& settings = root.AddComponent<SettingsScreen>();
     GameObject* card = nullptr;
     // A sheet over the boxes, so the figure stays in sight while symbols are switched.
-    GameObject& panel = b.Panel(root, "SettingsPanel", {1000.0f, 800.0f}, card, true, 0.3f);
+    GameObject& panel = b.Panel(root, "SettingsPanel", { 1000.0f, 800.0f }, card, true, 0.3f);
     panel.SetActive(false);
 
-    b.Label(*card, "Title", "Settings", 80.0f, {0.5f, 0.0f}, {600.0f, 110.0f}, {0.0f, 90.0f}, INK);
-    engine::Button& close = b.RoundButton(*card, "settings-close", UiIcon::Close, RED, {1.0f, 0.0f}, {-90.0f, 90.0f}, 100.0f);
+    b.Label(*card, "Title", "Settings", 80.0f, { 0.5f, 0.0f }, { 600.0f, 110.0f }, { 0.0f, 90.0f }, INK);
+    engine::Button& close
+        = b.RoundButton(*card, "settings-close", UiIcon::Close, RED, { 1.0f, 0.0f }, { -90.0f, 90.0f }, 100.0f);
 
     struct Row {
         GameSetting setting;
@@ -290,24 +302,25 @@ void BuildSettings(HudBuilder& b, GameObject& canvas, engine::Button& openButton
         vec4 color;
     };
     const Row rows[] = {
-        {GameSetting::Sound, "sound", "Sound", UiIcon::SoundOn, UiIcon::SoundOff, BLUE},
-        {GameSetting::Haptics, "haptics", "Haptics", UiIcon::Vibrate, UiIcon::Vibrate, PURPLE},
-        {GameSetting::Symbols, "symbols", "Colour symbols", UiIcon::Star, UiIcon::Star, ORANGE},
+        { GameSetting::Sound, "sound", "Sound", UiIcon::SoundOn, UiIcon::SoundOff, BLUE },
+        { GameSetting::Haptics, "haptics", "Haptics", UiIcon::Vibrate, UiIcon::Vibrate, PURPLE },
+        { GameSetting::Symbols, "symbols", "Colour symbols", UiIcon::Star, UiIcon::Star, ORANGE },
     };
     float y = 235.0f;
     for (const Row& r : rows) {
-        GameObject& line = b.Box(*card, std::string("Row_") + r.label, {0.5f, 0.0f}, {880.0f, 150.0f}, {0.0f, y});
+        GameObject& line = b.Box(*card, std::string("Row_") + r.label, { 0.5f, 0.0f }, { 880.0f, 150.0f }, { 0.0f, y });
         b.Shape(line, vec4(0.93f, 0.95f, 1.0f, 1.0f), engine::UiShape::RoundedRect, 48.0f);
-        GameObject& badge = b.Box(line, "Badge", {0.0f, 0.5f}, {112.0f, 112.0f}, {82.0f, 0.0f});
+        GameObject& badge = b.Box(line, "Badge", { 0.0f, 0.5f }, { 112.0f, 112.0f }, { 82.0f, 0.0f });
         b.Shape(badge, r.color, engine::UiShape::Circle);
         engine::Image& icon = b.Icon(badge, r.onIcon, 66.0f);
-        engine::Text& label = b.Label(line, "Label", r.label, 58.0f, {0.0f, 0.5f}, {380.0f, 90.0f}, {350.0f, 0.0f}, INK);
+        engine::Text& label
+            = b.Label(line, "Label", r.label, 58.0f, { 0.0f, 0.5f }, { 380.0f, 90.0f }, { 350.0f, 0.0f }, INK);
         label.alignment = engine::TextAlign::Left;
 
-        GameObject& toggleObject = b.Box(line, r.name, {1.0f, 0.5f}, {200.0f, 100.0f}, {-120.0f, 0.0f});
+        GameObject& toggleObject = b.Box(line, r.name, { 1.0f, 0.5f }, { 200.0f, 100.0f }, { -120.0f, 0.0f });
         engine::Image& toggleBg = b.Shape(toggleObject, GREEN, engine::UiShape::RoundedRect, 50.0f, true);
         auto& toggleButton = toggleObject.AddComponent<engine::Button>();
-        engine::Text& state = b.Label(toggleObject, "State", "ON", 52.0f, {0.5f, 0.5f}, {180.0f, 80.0f});
+        engine::Text& state = b.Label(toggleObject, "State", "ON", 52.0f, { 0.5f, 0.5f }, { 180.0f, 80.0f });
         state.shadow = true;
 
         SettingsScreen::Toggle toggle;
@@ -323,8 +336,8 @@ void BuildSettings(HudBuilder& b, GameObject& canvas, engine::Button& openButton
         settings.m_Toggles.push_back(toggle);
         y += 170.0f;
     }
-    engine::Text& hint = b.Label(*card, "Hint", "A shape for each colour on every brick and box", 38.0f, {0.5f, 1.0f},
-        {860.0f, 60.0f}, {0.0f, -54.0f}, SLATE);
+    engine::Text& hint = b.Label(*card, "Hint", "A shape for each colour on every brick and box", 38.0f, { 0.5f, 1.0f },
+        { 860.0f, 60.0f }, { 0.0f, -54.0f }, SLATE);
     hint.bold = false;
 
     settings.m_Panel = &panel;
@@ -337,25 +350,25 @@ void BuildSettings(HudBuilder& b, GameObject& canvas, engine::Button& openButton
 // A result panel: a title, a line, a badge above the card and one big button.
 template <class Screen>
 Screen& BuildResultPanel(HudBuilder& b, GameObject& canvas, const std::string& name, const std::string& title,
-    const std::string& line, UiIcon badgeIcon, vec4 badgeColor, const std::string& buttonName, const std::string& buttonText,
-    UiIcon buttonIcon, vec4 buttonColor, engine::Button*& button)
+    const std::string& line, UiIcon badgeIcon, vec4 badgeColor, const std::string& buttonName,
+    const std::string& buttonText, UiIcon buttonIcon, vec4 buttonColor, engine::Button*& button)
 {
     GameObject* card = nullptr;
-    GameObject& panel = b.Panel(canvas, name, {880.0f, 720.0f}, card);
+    GameObject& panel = b.Panel(canvas, name, { 880.0f, 720.0f }, card);
     auto& screen = panel.AddComponent<Screen>();
     panel.SetActive(false);
 
-    GameObject& badge = b.Box(*card, "Badge", {0.5f, 0.0f}, {220.0f, 220.0f}, {0.0f, 0.0f});
+    GameObject& badge = b.Box(*card, "Badge", { 0.5f, 0.0f }, { 220.0f, 220.0f }, { 0.0f, 0.0f });
     engine::Image& badgeImage = b.Shape(badge, badgeColor, engine::UiShape::Circle, 0.0f, true);
     badgeImage.outline = true;
     badgeImage.outlineColor = WHITE;
     badgeImage.outlineWidth = 10.0f;
     b.Icon(badge, badgeIcon, 130.0f);
 
-    b.Label(*card, "Title", title, 96.0f, {0.5f, 0.0f}, {780.0f, 120.0f}, {0.0f, 220.0f}, INK);
-    engine::Text& sub = b.Label(*card, "Line", line, 50.0f, {0.5f, 0.0f}, {760.0f, 80.0f}, {0.0f, 330.0f}, SLATE);
+    b.Label(*card, "Title", title, 96.0f, { 0.5f, 0.0f }, { 780.0f, 120.0f }, { 0.0f, 220.0f }, INK);
+    engine::Text& sub = b.Label(*card, "Line", line, 50.0f, { 0.5f, 0.0f }, { 760.0f, 80.0f }, { 0.0f, 330.0f }, SLATE);
     sub.bold = false;
-    button = &b.BigButton(*card, buttonName, buttonText, buttonIcon, buttonColor, {0.0f, 180.0f});
+    button = &b.BigButton(*card, buttonName, buttonText, buttonIcon, buttonColor, { 0.0f, 180.0f });
     return screen;
 }
 
@@ -365,10 +378,11 @@ LoadingScreen& BuildLoading(HudBuilder& b, GameObject& canvas)
     engine::Image& bg = b.Shape(panel, vec4(0.1f, 0.13f, 0.27f, 1.0f), engine::UiShape::Rect);
     bg.raycastTarget = true;
     auto& screen = panel.AddComponent<LoadingScreen>();
-    GameObject& spinner = b.Box(panel, "Badge", {0.5f, 0.5f}, {200.0f, 200.0f}, {0.0f, -80.0f});
+    GameObject& spinner = b.Box(panel, "Badge", { 0.5f, 0.5f }, { 200.0f, 200.0f }, { 0.0f, -80.0f });
     b.Shape(spinner, GOLD, engine::UiShape::Circle, 0.0f, true);
     b.Icon(spinner, UiIcon::Restart, 120.0f);
-    engine::Text& text = b.Label(panel, "Text", "Loading...", 80.0f, {0.5f, 0.5f}, {700.0f, 120.0f}, {0.0f, 110.0f});
+    engine::Text& text
+        = b.Label(panel, "Text", "Loading...", 80.0f, { 0.5f, 0.5f }, { 700.0f, 120.0f }, { 0.0f, 110.0f });
     text.shadow = true;
     panel.SetActive(false);
     return screen;
@@ -400,11 +414,11 @@ void BuildHud(SceneContext& ctx)
     }
     UIManager& ui = *ctx.uiManager;
     ui.panels = {
-        {UIPanelType::GameHUD, &hud},
-        {UIPanelType::GameOver, &lost},
-        {UIPanelType::GameWon, &won},
-        {UIPanelType::LoadingScreen, &loading},
+        { UIPanelType::GameHUD, &hud },
+        { UIPanelType::GameOver, &lost },
+        { UIPanelType::GameWon, &won },
+        { UIPanelType::LoadingScreen, &loading },
     };
-    ui.m_RetryButtons = {nextLevel};
-    ui.m_GameOverButtons = {retry};
+    ui.m_RetryButtons = { nextLevel };
+    ui.m_GameOverButtons = { retry };
 }

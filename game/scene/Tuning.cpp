@@ -51,7 +51,8 @@ bool Tuning::Load(const std::string& basePath, const std::string& overlayPath, s
         }
         for (auto it = overlay.begin(); it != overlay.end(); ++it) {
             if (!m_Root.contains(it.key())) {
-                engine::Log::Warning(overlayPath + ": unknown tuning key '" + it.key() + "' (kept, but nothing may read it)");
+                engine::Log::Warning(
+                    overlayPath + ": unknown tuning key '" + it.key() + "' (kept, but nothing may read it)");
             }
         }
         Merge(m_Root, overlay);

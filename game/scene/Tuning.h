@@ -9,7 +9,9 @@
 class Tuning {
 public:
     Tuning() = default;
-    explicit Tuning(nlohmann::json root) : m_Root(std::move(root)) {}
+    explicit Tuning(nlohmann::json root)
+        : m_Root(std::move(root))
+    { }
 
     // Loads base and, when overlayPath is not empty, lays it over. On failure returns false
     // with a message naming the file and what is wrong; the tuning then holds what loaded.
@@ -18,8 +20,7 @@ public:
     const nlohmann::json& Root() const { return m_Root; }
     // The value at a '/'-separated path ("sound/BlockWoosh/volume"), or fallback when it is
     // missing or of another type (a warning names the key and the expected type).
-    template <class T>
-    T Get(const std::string& path, T fallback) const
+    template <class T> T Get(const std::string& path, T fallback) const
     {
         const nlohmann::json* v = Find(path);
         if (!v) {

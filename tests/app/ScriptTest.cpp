@@ -12,7 +12,7 @@ struct BadLine {
     const char* expected; // part of the message
 };
 
-class ScriptErrors : public ::testing::TestWithParam<BadLine> {};
+class ScriptErrors : public ::testing::TestWithParam<BadLine> { };
 
 TEST_P(ScriptErrors, NamesTheLineAndTheProblem)
 {
@@ -23,24 +23,28 @@ TEST_P(ScriptErrors, NamesTheLineAndTheProblem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Script, ScriptErrors,
-    ::testing::Values(BadLine{"wait", "'wait' takes"}, BadLine{"wait -1", "'wait' takes"},
-        BadLine{"frames 1.5", "'frames' takes"}, BadLine{"tap brick x", "brick id"}, BadLine{"tap 1", "'tap' takes"},
-        BadLine{"hold", "'hold' takes"}, BadLine{"hold 1 brick", "'hold' takes"}, BadLine{"drag 1 2", "'drag' takes"},
-        BadLine{"button", "'button' takes"}, BadLine{"slider zoom", "'slider' takes"}, BadLine{"jump 3", "unknown command 'jump'"}));
+    ::testing::Values(BadLine { "wait", "'wait' takes" }, BadLine { "wait -1", "'wait' takes" },
+        BadLine { "frames 1.5", "'frames' takes" }, BadLine { "tap brick x", "brick id" },
+        BadLine { "tap 1", "'tap' takes" }, BadLine { "hold", "'hold' takes" },
+        BadLine { "hold 1 brick", "'hold' takes" }, BadLine { "drag 1 2", "'drag' takes" },
+        BadLine { "button", "'button' takes" }, BadLine { "slider zoom", "'slider' takes" },
+        BadLine { "jump 3", "unknown command 'jump'" }));
 
 TEST(Script, ParsesEveryCommandAndSkipsComments)
 {
-    ParsedScript s = ParseScript("# start\nwait 0.5\nframes 3\ntap brick 4 # the roof\ntap 10 20\nhold 1\nhold 2 brick 7\n"
-                                 "hold 1 30 40\ndrag 100 -50 0.5\ndrag 1 2 3 4 5\nbutton retry\nslider zoom 0.25\nautoplay\n",
-        "s");
+    ParsedScript s
+        = ParseScript("# start\nwait 0.5\nframes 3\ntap brick 4 # the roof\ntap 10 20\nhold 1\nhold 2 brick 7\n"
+                      "hold 1 30 40\ndrag 100 -50 0.5\ndrag 1 2 3 4 5\nbutton retry\nslider zoom 0.25\nautoplay\n",
+            "s");
     ASSERT_TRUE(s.error.empty()) << s.error;
     using K = ScriptCommand::Kind;
     std::vector<K> kinds;
     for (auto& c : s.commands) {
         kinds.push_back(c.kind);
     }
-    EXPECT_EQ(kinds, (std::vector<K>{K::Wait, K::Frames, K::TapBrick, K::TapPoint, K::Hold, K::Hold, K::Hold, K::Drag, K::Drag,
-                         K::Button, K::Slider, K::Autoplay}));
+    EXPECT_EQ(kinds,
+        (std::vector<K> { K::Wait, K::Frames, K::TapBrick, K::TapPoint, K::Hold, K::Hold, K::Hold, K::Drag, K::Drag,
+            K::Button, K::Slider, K::Autoplay }));
     EXPECT_EQ(s.commands[2].brick, 4);
     EXPECT_EQ(s.commands[2].line, 4);
     EXPECT_EQ(s.commands[5].brick, 7);
@@ -58,7 +62,7 @@ public:
     {
         return id == 1 ? std::optional<glm::vec2>(glm::vec2(5, 6)) : std::nullopt;
     }
-    glm::vec2 ScreenCentre() override { return {50, 60}; }
+    glm::vec2 ScreenCentre() override { return { 50, 60 }; }
     void FingerDown(int, glm::vec2 p) override { Add("down", p); }
     void FingerMove(int, glm::vec2 p) override { Add("move", p); }
     void FingerUp(int, glm::vec2 p) override { Add("up", p); }
@@ -69,12 +73,13 @@ public:
         return n == "retry";
     }
     bool SetSlider(const std::string&, float, std::string&) override { return true; }
-    void StartAutoplay() override {}
+    void StartAutoplay() override { }
     bool AutoplayFinished() override { return true; }
     bool Screenshot(const std::string&, std::string&) override { return true; }
     void Add(const char* what, glm::vec2 p)
     {
-        log.push_back(std::to_string(frame) + " " + what + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+        log.push_back(
+            std::to_string(frame) + " " + what + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
     }
 };
 
@@ -98,14 +103,14 @@ TEST(ScriptRunner, TapIsDownThenUpOnTheNextFrameAndWaitsCountFrames)
     RecordingHost host;
     auto log = Play("tap brick 1\nwait 0.05\ntap 7 8\n", 10, host);
     // tap: frames 0-1, the wait of 3 frames: 2-4, the next tap starts on frame 5.
-    EXPECT_EQ(log, (std::vector<std::string>{"0 down 5,6", "1 up 5,6", "5 down 7,8", "6 up 7,8"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "0 down 5,6", "1 up 5,6", "5 down 7,8", "6 up 7,8" }));
 }
 
 TEST(ScriptRunner, DragMovesEveryFrameAndLiftsAtTheEnd)
 {
     RecordingHost host;
     auto log = Play("drag 30 0 0.05 10 10\n", 6, host);
-    EXPECT_EQ(log, (std::vector<std::string>{"0 down 10,10", "1 move 20,10", "2 move 30,10", "3 up 40,10"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "0 down 10,10", "1 move 20,10", "2 move 30,10", "3 up 40,10" }));
 }
 
 TEST(ScriptRunner, CommandsThatTakeNoFrameRunBackToBackAndFailuresAreCollected)
@@ -113,7 +118,7 @@ TEST(ScriptRunner, CommandsThatTakeNoFrameRunBackToBackAndFailuresAreCollected)
     RecordingHost host;
     ScriptRunner* runner = nullptr;
     auto log = Play("button retry\nbutton missing\ntap brick 9\nhold 0.02\n", 5, host, &runner);
-    EXPECT_EQ(log, (std::vector<std::string>{"0 button retry", "0 button missing", "0 down 50,60", "2 up 50,60"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "0 button retry", "0 button missing", "0 down 50,60", "2 up 50,60" }));
     ASSERT_EQ(runner->Errors().size(), 2u);
     EXPECT_NE(runner->Errors()[0].find("t:2: nope"), std::string::npos);
     EXPECT_NE(runner->Errors()[1].find("no brick with id 9"), std::string::npos);

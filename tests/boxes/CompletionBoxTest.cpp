@@ -186,7 +186,7 @@ struct LandingCase {
     Vector2Int covered; // cells along the grid's two axes
 };
 
-class CompletionBoxLanding : public ::testing::TestWithParam<LandingCase> {};
+class CompletionBoxLanding : public ::testing::TestWithParam<LandingCase> { };
 
 TEST_P(CompletionBoxLanding, SettlesOverItsReservedCells)
 {

@@ -26,14 +26,14 @@ struct WiggleCase {
     float expectedLength;
 };
 
-class DropWiggle : public ::testing::TestWithParam<WiggleCase> {};
+class DropWiggle : public ::testing::TestWithParam<WiggleCase> { };
 
 TEST_P(DropWiggle, StartsAskewSettlesAndLastsTheWholeDuration)
 {
     engine::Engine eng;
     auto& brick = eng.GetScene().CreateObject("brick");
-    engine::Sequence& seq = DropWiggleExtensions::LocalDropWiggle(brick.transform(), glm::vec3(0.0f),
-                                                                  GetParam().duration, 10.0f, GetParam().vibrations);
+    engine::Sequence& seq = DropWiggleExtensions::LocalDropWiggle(
+        brick.transform(), glm::vec3(0.0f), GetParam().duration, 10.0f, GetParam().vibrations);
     EXPECT_NEAR(seq.Duration(true), GetParam().expectedLength, 1e-4f);
     // The start tilt stays within 1.5, 0.5 and 1 amplitudes about x, y and z.
     glm::vec3 e = brick.transform().LocalEulerAngles();
@@ -47,7 +47,7 @@ TEST_P(DropWiggle, StartsAskewSettlesAndLastsTheWholeDuration)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, DropWiggle,
-    ::testing::Values(WiggleCase{0.3f, 1, 0.3f}, WiggleCase{1.0f, 4, 1.0f}, WiggleCase{1.0f, 0, 0.45f}));
+    ::testing::Values(WiggleCase { 0.3f, 1, 0.3f }, WiggleCase { 1.0f, 4, 1.0f }, WiggleCase { 1.0f, 0, 0.45f }));
 
 TEST(BlockCounter, ShowsShippedOverTotalAndPopsOnEveryShipment)
 {

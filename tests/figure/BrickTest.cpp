@@ -13,8 +13,14 @@
 namespace {
 const std::string NO_PARTICLE = "Particle with key 'BlockRemove' not found!";
 
-float BodyY(LegoBlock& b) { return b.m_Body->transform().LocalPosition().y; }
-float BlockBodyScaleY(LegoBlock& b) { return b.m_BlockBody->transform().LocalScale().y; }
+float BodyY(LegoBlock& b)
+{
+    return b.m_Body->transform().LocalPosition().y;
+}
+float BlockBodyScaleY(LegoBlock& b)
+{
+    return b.m_BlockBody->transform().LocalScale().y;
+}
 } // namespace
 
 using BrickTest = FigureFixture;
@@ -103,7 +109,8 @@ TEST_F(BrickTest, FreedDependentAddsItsFootprintAndLeavesTheBlockedSet)
 
 TEST_F(BrickTest, RemoveConnectedOfAnUnknownIdChangesNothing)
 {
-    Load({ Brick(0, ColorType::Color_1, { 1, 1 }, { 0, 1, 0 }), Brick(1, ColorType::Color_1, { 1, 1 }, { 0, 0, 0 }, { 0 }) });
+    Load({ Brick(0, ColorType::Color_1, { 1, 1 }, { 0, 1, 0 }),
+        Brick(1, ColorType::Color_1, { 1, 1 }, { 0, 0, 0 }, { 0 }) });
     LegoBlock& blocked = Block(1);
     const int freeCells = figure().GetRemovableBlockData().at(ColorType::Color_1);
     blocked.RemoveConnected(7);
@@ -122,7 +129,8 @@ TEST_F(BrickTest, PunchRingsFadeWithDepthAndOnlyTheTappedBrickSounds)
     // Brick 0 is held by 1, 1 by 2, and so on: brick k is k rings away from the tapped brick.
     std::vector<BrickRecord> chain;
     for (int k = 0; k < 5; ++k) {
-        chain.push_back(Brick(k, ColorType::Color_1, { 1, 1 }, { 0, k, 0 }, k < 4 ? std::vector<int> { k + 1 } : std::vector<int> {}));
+        chain.push_back(Brick(
+            k, ColorType::Color_1, { 1, 1 }, { 0, k, 0 }, k < 4 ? std::vector<int> { k + 1 } : std::vector<int> {}));
     }
     Load(chain);
     Frames(1);
@@ -133,8 +141,8 @@ TEST_F(BrickTest, PunchRingsFadeWithDepthAndOnlyTheTappedBrickSounds)
         float strength;
         float delay;
     };
-    const Ring rings[] = { { 0, 0.1f, 0.0f }, { 1, 0.07f, 0.03f }, { 2, 0.04f, 0.06f }, { 3, 0.01f, 0.09f },
-        { 4, 0.0f, 0.0f } };
+    const Ring rings[]
+        = { { 0, 0.1f, 0.0f }, { 1, 0.07f, 0.03f }, { 2, 0.04f, 0.06f }, { 3, 0.01f, 0.09f }, { 4, 0.0f, 0.0f } };
 
     Block(0).PunchBody(true, 0.0f);
     std::vector<float> peak(5, 0.0f);
@@ -192,7 +200,8 @@ TEST_F(BrickTest, FootprintGeometryAndPlacement)
         LegoBlock* block = nullptr;
         scene().Batch([&] {
             engine::GameObject& parent = scene().CreateObject("Pieces");
-            block = &BrickFactory::Build(scene(), parent.transform(), Brick(9, ColorType::Color_1, c.size, c.position, {}, c.rotation), BrickSettings {});
+            block = &BrickFactory::Build(scene(), parent.transform(),
+                Brick(9, ColorType::Color_1, c.size, c.position, {}, c.rotation), BrickSettings {});
         });
         EXPECT_EQ(block->GetSpotCount(), c.spots);
         EXPECT_EQ(block->GetBlockOffset(), c.blockOffset);

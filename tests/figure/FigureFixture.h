@@ -32,8 +32,8 @@
 #include "game/scene/SceneContext.h"
 #include "game/scene/Tuning.h"
 
-inline BrickRecord Brick(int id, ColorType color, Vector2Int size, glm::ivec3 position, std::vector<int> blockedBy = {},
-    int rotation = 0)
+inline BrickRecord Brick(
+    int id, ColorType color, Vector2Int size, glm::ivec3 position, std::vector<int> blockedBy = {}, int rotation = 0)
 {
     BrickRecord r;
     r.id = id;
@@ -65,7 +65,9 @@ protected:
         engine::Trace::SetCapture(true);
         engine::Trace::ClearCaptured();
         m_LogSub = engine::Log::OnMessage().Subscribe([this](engine::LogLevel level, const std::string& text) {
-            (level == engine::LogLevel::Error ? errors : level == engine::LogLevel::Warning ? warnings : infos)
+            (level == engine::LogLevel::Error            ? errors
+                    : level == engine::LogLevel::Warning ? warnings
+                                                         : infos)
                 .push_back(text);
         });
         tuning = Tuning(nlohmann::json { { "secondsHeldDownUntilTransparent", 0.4 } });

@@ -94,7 +94,10 @@ TEST_F(FigureInitializerTest, HoldingMakesOnlyBlockedBricksSeeThrough)
         std::vector<int> blocked;
     };
     const Case cases[] = {
-        { "one blocked", { Brick(0, ColorType::Color_1, { 1, 1 }, { 0, 1, 0 }), Brick(1, ColorType::Color_1, { 1, 1 }, { 0, 0, 0 }, { 0 }) }, { 1 } },
+        { "one blocked",
+            { Brick(0, ColorType::Color_1, { 1, 1 }, { 0, 1, 0 }),
+                Brick(1, ColorType::Color_1, { 1, 1 }, { 0, 0, 0 }, { 0 }) },
+            { 1 } },
         { "all free", Row(2), {} },
     };
     for (const Case& c : cases) {
@@ -105,7 +108,8 @@ TEST_F(FigureInitializerTest, HoldingMakesOnlyBlockedBricksSeeThrough)
         engine::Subscription sub = assets.figureSeeThrough.Subscribe([&] { ++seeThrough; });
         auto isGhost = [&](int id) {
             LegoBlock& b = Block(id);
-            return !b.m_BlockRenderers[0]->gameObject().ActiveSelf() && !b.m_BlockRenderers[1]->gameObject().ActiveSelf()
+            return !b.m_BlockRenderers[0]->gameObject().ActiveSelf()
+                && !b.m_BlockRenderers[1]->gameObject().ActiveSelf()
                 && b.m_TransparentBlockRenderer->gameObject().ActiveSelf();
         };
         auto& touch = engine::TouchService::Get();

@@ -21,7 +21,7 @@ struct KeyCase {
     float key;
 };
 
-class HoldKeys : public ::testing::TestWithParam<KeyCase> {};
+class HoldKeys : public ::testing::TestWithParam<KeyCase> { };
 
 TEST_P(HoldKeys, RoundHundredthsHalfToEven)
 {
@@ -29,8 +29,8 @@ TEST_P(HoldKeys, RoundHundredthsHalfToEven)
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, HoldKeys,
-    ::testing::Values(KeyCase{0.5f, 50.0f}, KeyCase{1.2345f, 123.0f}, KeyCase{0.125f, 12.0f}, KeyCase{0.135f, 14.0f},
-        KeyCase{0.0f, 0.0f}, KeyCase{0.494f, 49.0f}));
+    ::testing::Values(KeyCase { 0.5f, 50.0f }, KeyCase { 1.2345f, 123.0f }, KeyCase { 0.125f, 12.0f },
+        KeyCase { 0.135f, 14.0f }, KeyCase { 0.0f, 0.0f }, KeyCase { 0.494f, 49.0f }));
 
 class InputTest : public ::testing::Test {
 protected:
@@ -53,22 +53,22 @@ TEST_F(InputTest, HoldFiresOncePerHoldAtTheRoundedDurationAndLiftsAreAnnounced)
     hold.SubscribeAt(0.504f, [&] { ++sameKey; }); // same key as 0.5 s
     auto sub = hold.OnStoppedHolding.Subscribe([&] { ++stopped; });
 
-    touch.InjectDown(1, {100, 100});
+    touch.InjectDown(1, { 100, 100 });
     Frames(29); // 29 frames held = 0.483 s
     EXPECT_EQ(fired, 0);
     Frames(60);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(sameKey, 1);
-    touch.InjectUp(1, {100, 100});
+    touch.InjectUp(1, { 100, 100 });
     Frames(1);
     EXPECT_EQ(stopped, 1);
 
     // Over the UI: no hold, but the lift is still announced.
     touch.SetOverUiTest([](glm::vec2) { return true; });
-    touch.InjectDown(2, {10, 10});
+    touch.InjectDown(2, { 10, 10 });
     Frames(60);
     EXPECT_EQ(fired, 1);
-    touch.InjectUp(2, {10, 10});
+    touch.InjectUp(2, { 10, 10 });
     Frames(1);
     EXPECT_EQ(stopped, 2);
 }
@@ -78,9 +78,9 @@ TEST_F(InputTest, SecondFingerRestartsTheHold)
     auto& hold = eng.GetScene().CreateObject("hold").AddComponent<HoldNotifier>();
     int fired = 0;
     hold.SubscribeAt(0.5f, [&] { ++fired; });
-    touch.InjectDown(1, {100, 100});
+    touch.InjectDown(1, { 100, 100 });
     Frames(20);
-    touch.InjectDown(2, {200, 200});
+    touch.InjectDown(2, { 200, 200 });
     Frames(20); // 40 frames since the first finger, 20 since the second
     EXPECT_EQ(fired, 0);
     Frames(15);
@@ -116,11 +116,11 @@ protected:
 
 TEST_F(OrbitTest, HorizontalSwipeTurnsAboutTheCameraUpAndCoastsToAStop)
 {
-    touch.InjectDown(1, {100, 400});
+    touch.InjectDown(1, { 100, 400 });
     Frames(1);
     EXPECT_EQ(starts, 1);
     for (int i = 1; i <= 30; ++i) {
-        touch.InjectMove(1, {100.0f + 10.0f * i, 400});
+        touch.InjectMove(1, { 100.0f + 10.0f * i, 400 });
         Frames(1);
         if (i == 10) {
             // Velocity blends toward 10 units per frame, halving the gap each frame.
@@ -134,7 +134,7 @@ TEST_F(OrbitTest, HorizontalSwipeTurnsAboutTheCameraUpAndCoastsToAStop)
     glm::vec3 up = target->transform().Up();
     EXPECT_NEAR(glm::dot(up, cam->transform().Up()), 1.0f, 1e-4f);
 
-    touch.InjectUp(1, {200, 400});
+    touch.InjectUp(1, { 200, 400 });
     Frames(1);
     glm::vec2 v = orbit->SwipeVelocity();
     Frames(1);
@@ -147,10 +147,10 @@ TEST_F(OrbitTest, DisabledOrbitStillAnnouncesTouchesButDoesNotTurn)
 {
     orbit->SetIsEnabled(false);
     glm::quat before = target->transform().Rotation();
-    touch.InjectDown(1, {100, 400});
+    touch.InjectDown(1, { 100, 400 });
     Frames(1);
     for (int i = 1; i <= 5; ++i) {
-        touch.InjectMove(1, {100.0f + 20.0f * i, 400});
+        touch.InjectMove(1, { 100.0f + 20.0f * i, 400 });
         Frames(1);
     }
     EXPECT_EQ(starts, 1);
@@ -160,7 +160,7 @@ TEST_F(OrbitTest, DisabledOrbitStillAnnouncesTouchesButDoesNotTurn)
 
 TEST_F(OrbitTest, ResetRotationReturnsToRest)
 {
-    target->transform().SetEulerAngles({30, 40, 0});
+    target->transform().SetEulerAngles({ 30, 40, 0 });
     orbit->ResetRotation();
     Frames(30);
     EXPECT_NEAR(std::fabs(glm::dot(target->transform().Rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-5f);
@@ -172,9 +172,9 @@ protected:
     {
         InputTest::SetUp();
         auto& a = eng.GetScene().CreateObject("min");
-        a.transform().SetPosition({0, 0, 0});
+        a.transform().SetPosition({ 0, 0, 0 });
         auto& b = eng.GetScene().CreateObject("max");
-        b.transform().SetPosition({0, 0, 10});
+        b.transform().SetPosition({ 0, 0, 10 });
         target = &eng.GetScene().CreateObject("figure");
         zoomer = &eng.GetScene().CreateObject("zoom").AddComponent<ObjectZoomer>();
         zoomer->m_MinPoint = &a;
@@ -207,7 +207,7 @@ TEST_F(ZoomTest, WithoutSmoothingUpdatePositionJumps)
 {
     zoomer->smoothZoom = false;
     value.SetValue(0.2f);
-    target->transform().SetPosition({0, 0, 7});
+    target->transform().SetPosition({ 0, 0, 7 });
     zoomer->UpdatePosition();
     EXPECT_FLOAT_EQ(target->transform().Position().z, 2.0f);
 }

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "PresentationWorld.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "game/presentation/AudioManager.h"
-#include "PresentationWorld.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ constexpr int RATE = 1000;
 
 std::shared_ptr<engine::AudioClip> Clip(float seconds, const std::string& name = "tone")
 {
-    return engine::AudioClip::Create(name, 1, RATE, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * RATE), 100));
+    return engine::AudioClip::Create(
+        name, 1, RATE, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * RATE), 100));
 }
 
 Sound Record(SoundType type, float seconds = 1.0f)
@@ -55,7 +56,7 @@ TEST(AudioManager, StackedOneShotsClimbInPitchAndFallBackAfterTheWithdrawal)
     Sound s = Record(SoundType::BlockRemove);
     s.allowMultiple = true;
     s.pitchStackStep = 0.02f;
-    AudioWorld w({s});
+    AudioWorld w({ s });
     std::vector<float> pitches;
     for (int i = 0; i < 3; ++i) {
         w.manager->PlayOneShot(SoundType::BlockRemove);
@@ -79,7 +80,7 @@ TEST(AudioManager, OverridesApplyToThePlayAloneAndStopOnAnIdleEmitterKeepsTheCou
     s.volume = 0.8f;
     s.pitch = 1.3f;
     s.pitchVariance = 0.2f; // no part in a non-stackable one-shot
-    AudioWorld w({s});
+    AudioWorld w({ s });
     w.manager->PlayOneShot(SoundType::BoxCompleted, 0.5f);
     auto temps = w.Temps("TempOneShot_BoxCompleted");
     ASSERT_EQ(temps.size(), 1u);
@@ -101,7 +102,7 @@ TEST(AudioManager, OverridesApplyToThePlayAloneAndStopOnAnIdleEmitterKeepsTheCou
 
 TEST(AudioManager, ADelayedOneShotLooksItsRecordUpWhenItPlays)
 {
-    AudioWorld w({Record(SoundType::GameWin)});
+    AudioWorld w({ Record(SoundType::GameWin) });
     w.manager->PlayOneShot(SoundType::GameWin);
     EXPECT_EQ(w.Temps("TempOneShot_GameWin").size(), 1u); // delay 0: played before the return
 
@@ -118,7 +119,7 @@ TEST(AudioManager, ADelayedOneShotLooksItsRecordUpWhenItPlays)
     w.manager->PlayOneShot(SoundType::GameWin, std::nullopt, std::nullopt, 0.5f);
     w.manager->sounds.erase(w.manager->sounds.begin());
     w.Advance(0.6);
-    EXPECT_EQ(w.warnings, std::vector<std::string>{"⚠️ Sound 'GameWin' is null!"});
+    EXPECT_EQ(w.warnings, std::vector<std::string> { "⚠️ Sound 'GameWin' is null!" });
 }
 
 TEST(AudioManager, ThrowAwayEmittersLiveForTheClipLengthOverThePitch)
@@ -129,20 +130,20 @@ TEST(AudioManager, ThrowAwayEmittersLiveForTheClipLengthOverThePitch)
         double lifetime;
     };
     const Case cases[] = {
-        {2.0f, 1.0f, 0.5},
-        {0.5f, 1.0f, 2.0},
-        {-2.0f, 1.0f, 0.5},
+        { 2.0f, 1.0f, 0.5 },
+        { 0.5f, 1.0f, 2.0 },
+        { -2.0f, 1.0f, 0.5 },
         // A pitch of 0 counts as the smallest pitch an emitter plays at.
-        {0.0f, 0.01f, 0.01 / engine::AudioSource::MIN_PITCH},
+        { 0.0f, 0.01f, 0.01 / engine::AudioSource::MIN_PITCH },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pitch);
-        for (bool stackable : {false, true}) {
+        for (bool stackable : { false, true }) {
             Sound s = Record(SoundType::BlockWoosh, c.clipSeconds);
             s.pitch = c.pitch;
             s.allowMultiple = stackable;
             s.pitchStackStep = 0.0f;
-            AudioWorld w({s});
+            AudioWorld w({ s });
             w.manager->PlayOneShot(SoundType::BlockWoosh);
             w.Advance(c.lifetime - 0.05);
             EXPECT_EQ(w.Temps("TempOneShot_BlockWoosh").size(), 1u) << stackable;
@@ -158,23 +159,23 @@ TEST(AudioManager, ProblemsAreWarnedInTheirOwnWordsAndNothingPlays)
     noClips.ChooseFromMultiple = true;
     Sound noClip = Record(SoundType::CantRemoveBlock);
     noClip.clip = nullptr;
-    AudioWorld w({noClips, noClip});
+    AudioWorld w({ noClips, noClip });
 
     struct Case {
         std::function<void()> play;
         const char* warning;
     };
     const Case cases[] = {
-        {[&] { w.manager->PlayOneShot(SoundType::GameWin); }, "⚠️ Sound 'GameWin' is null!"},
-        {[&] { w.manager->Play(SoundType::GameWin); }, "⚠️ Sound 'GameWin' not found!"},
-        {[&] { w.manager->PlayOneShot(SoundType::BlockWobble); }, "⚠️ Sound 'BlockWobble' missing clips!"},
-        {[&] { w.manager->PlayOneShot(SoundType::CantRemoveBlock); }, "⚠️ Sound 'CantRemoveBlock' missing clip!"},
+        { [&] { w.manager->PlayOneShot(SoundType::GameWin); }, "⚠️ Sound 'GameWin' is null!" },
+        { [&] { w.manager->Play(SoundType::GameWin); }, "⚠️ Sound 'GameWin' not found!" },
+        { [&] { w.manager->PlayOneShot(SoundType::BlockWobble); }, "⚠️ Sound 'BlockWobble' missing clips!" },
+        { [&] { w.manager->PlayOneShot(SoundType::CantRemoveBlock); }, "⚠️ Sound 'CantRemoveBlock' missing clip!" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
         w.warnings.clear();
         c.play();
-        EXPECT_EQ(w.warnings, std::vector<std::string>{c.warning});
+        EXPECT_EQ(w.warnings, std::vector<std::string> { c.warning });
     }
     EXPECT_TRUE(w.Events("sound", "type").empty());
     EXPECT_EQ(w.eng.GetScene().Find("TempOneShot_BlockWobble"), nullptr);

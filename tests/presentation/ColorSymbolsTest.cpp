@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "PresentationWorld.h"
 #include "engine/gfx/MeshFactory.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "game/boxes/CompletionBox.h"
@@ -12,7 +13,6 @@
 #include "game/figure/LegoBlock.h"
 #include "game/presentation/ColorSymbolMarker.h"
 #include "game/presentation/ColorSymbolPainter.h"
-#include "PresentationWorld.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST(ColorSymbols, ThePainterMarksBrickFacesAndBoxFloorsWhileTheSettingIsOn)
         engine::GameObject& s = scene.CreateObject("Shell", &b.transform());
         shell = &s.AddComponent<engine::MeshRenderer>();
         shell->SetMesh(engine::MeshFactory::Brick(2, 2));
-        brick->m_BlockRenderers = {shell};
+        brick->m_BlockRenderers = { shell };
     });
     CompletionBox& box = CompletionBoxTemplate::ForType(BoxTypes::_3x3)->Instantiate(scene, nullptr);
     box.Init(0, ColorType::Color_2, nullptr);
@@ -91,7 +91,8 @@ TEST(ColorSymbols, ThePainterMarksBrickFacesAndBoxFloorsWhileTheSettingIsOn)
     std::set<std::string> normals;
     for (engine::GameObject* symbol : symbols) {
         EXPECT_EQ(symbol->transform().Parent(), &shell->transform());
-        EXPECT_EQ(symbol->GetComponent<engine::MeshRenderer>()->GetMesh(), ColorSymbols::MeshFor(ColorSymbolShape::Triangle));
+        EXPECT_EQ(
+            symbol->GetComponent<engine::MeshRenderer>()->GetMesh(), ColorSymbols::MeshFor(ColorSymbolShape::Triangle));
         const glm::quat turn = symbol->transform().LocalRotation();
         const glm::vec3 normal = glm::round(turn * glm::vec3(0.0f, 1.0f, 0.0f));
         const glm::vec3 up = turn * glm::vec3(0.0f, 0.0f, 1.0f);
@@ -120,7 +121,8 @@ TEST(ColorSymbols, ThePainterMarksBrickFacesAndBoxFloorsWhileTheSettingIsOn)
     box.Init(0, ColorType::Color_6, nullptr);
     c.Frames();
     EXPECT_EQ(boxMarker->ShownColor(), ColorType::Color_6);
-    EXPECT_EQ(boxSymbol->GetComponent<engine::MeshRenderer>()->GetMesh(), ColorSymbols::MeshFor(ColorSymbolShape::Plus));
+    EXPECT_EQ(
+        boxSymbol->GetComponent<engine::MeshRenderer>()->GetMesh(), ColorSymbols::MeshFor(ColorSymbolShape::Plus));
 
     // Off hides every shape; on shows them again.
     ColorSymbols::SetEnabled(false);

@@ -21,24 +21,24 @@ struct SpacerCase {
 TEST(HorizontalSpacer, PlacesActiveChildrenInARow)
 {
     const SpacerCase cases[] = {
-        {"centred", 2.0f, true, true, {true, true, true}, {-2.0f, 0.0f, 2.0f}},
-        {"from zero", 2.0f, false, true, {true, true, true}, {0.0f, 2.0f, 4.0f}},
-        {"inactive middle skipped", 2.0f, true, true, {true, false, true}, {-1.0f, 99.0f, 1.0f}},
-        {"one child centred", 3.0f, true, true, {true}, {0.0f}},
-        {"negative spacing counts as 0", -1.0f, false, true, {true, true}, {0.0f, 0.0f}},
-        {"world space", 2.0f, false, false, {true, true, true}, {0.0f, 2.0f, 4.0f}},
-        {"all inactive: nothing moves", 2.0f, true, true, {false, false}, {99.0f, 99.0f}},
+        { "centred", 2.0f, true, true, { true, true, true }, { -2.0f, 0.0f, 2.0f } },
+        { "from zero", 2.0f, false, true, { true, true, true }, { 0.0f, 2.0f, 4.0f } },
+        { "inactive middle skipped", 2.0f, true, true, { true, false, true }, { -1.0f, 99.0f, 1.0f } },
+        { "one child centred", 3.0f, true, true, { true }, { 0.0f } },
+        { "negative spacing counts as 0", -1.0f, false, true, { true, true }, { 0.0f, 0.0f } },
+        { "world space", 2.0f, false, false, { true, true, true }, { 0.0f, 2.0f, 4.0f } },
+        { "all inactive: nothing moves", 2.0f, true, true, { false, false }, { 99.0f, 99.0f } },
     };
     for (const SpacerCase& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Engine eng;
         engine::GameObject& row = eng.GetScene().CreateObject("Row");
         // The row is moved, so local and world placement differ.
-        row.transform().SetPosition({10.0f, 5.0f, 0.0f});
+        row.transform().SetPosition({ 10.0f, 5.0f, 0.0f });
         std::vector<engine::GameObject*> children;
         for (std::size_t i = 0; i < c.active.size(); ++i) {
             engine::GameObject& child = eng.GetScene().CreateObject("Child", &row.transform());
-            child.transform().SetLocalPosition({99.0f, 1.0f + static_cast<float>(i), 3.0f});
+            child.transform().SetLocalPosition({ 99.0f, 1.0f + static_cast<float>(i), 3.0f });
             child.SetActive(c.active[i]);
             children.push_back(&child);
         }
@@ -82,7 +82,7 @@ TEST(HorizontalSpacer, MovesUiElementsByTheirAnchoredPositionAndIgnoresAnEmptyRo
     std::vector<engine::UiRect*> rects;
     for (int i = 0; i < 2; ++i) {
         auto& rect = eng.GetScene().CreateObject("Button", &row.transform()).AddComponent<engine::UiRect>();
-        rect.anchoredPosition = {7.0f, 40.0f};
+        rect.anchoredPosition = { 7.0f, 40.0f };
         rects.push_back(&rect);
     }
     spacer.UpdateSpacing();

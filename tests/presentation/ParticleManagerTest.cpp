@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "PresentationWorld.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleTemplate.h"
 #include "game/presentation/ParticleManager.h"
-#include "PresentationWorld.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ public:
 
 TEST(ParticleManager, ACopyLivesUntilItsLongestLivingParticlesHaveDied)
 {
-    ParticleWorld w({{"Sparks", Parse(SPARKS)}});
+    ParticleWorld w({ { "Sparks", Parse(SPARKS) } });
     w.manager->Play("Sparks", glm::vec3(1.0f, 2.0f, 3.0f));
     engine::GameObject* copy = w.eng.GetScene().Find("Sparks");
     ASSERT_TRUE(copy);
@@ -59,26 +59,29 @@ TEST(ParticleManager, TintsReplaceTheStartColourAndKeepOrTakeTheAlpha)
         float alpha;
     };
     const Case cases[] = {
-        {R"({"mode": "Gradient", "gradient": {"colorKeys": [{"time": 0, "color": [0, 1, 0]}],
-            "alphaKeys": [{"time": 0, "alpha": 0.2}, {"time": 1, "alpha": 0.8}]}})", true, 0.8f},
-        {R"({"mode": "Gradient", "gradient": {"colorKeys": [{"time": 0, "color": [0, 1, 0]}],
-            "alphaKeys": [{"time": 0, "alpha": 0.2}, {"time": 1, "alpha": 0.8}]}})", false, 0.5f},
-        {R"({"mode": "TwoColors", "colorMin": [0, 0, 1, 0.3], "colorMax": [0, 1, 0, 0.6]})", true, 0.6f},
-        {R"([0, 0, 1, 0.4])", true, 0.4f},
-        {R"({"mode": "TwoGradients",
+        { R"({"mode": "Gradient", "gradient": {"colorKeys": [{"time": 0, "color": [0, 1, 0]}],
+            "alphaKeys": [{"time": 0, "alpha": 0.2}, {"time": 1, "alpha": 0.8}]}})",
+            true, 0.8f },
+        { R"({"mode": "Gradient", "gradient": {"colorKeys": [{"time": 0, "color": [0, 1, 0]}],
+            "alphaKeys": [{"time": 0, "alpha": 0.2}, {"time": 1, "alpha": 0.8}]}})",
+            false, 0.5f },
+        { R"({"mode": "TwoColors", "colorMin": [0, 0, 1, 0.3], "colorMax": [0, 1, 0, 0.6]})", true, 0.6f },
+        { R"([0, 0, 1, 0.4])", true, 0.4f },
+        { R"({"mode": "TwoGradients",
             "gradientMin": {"colorKeys": [{"time": 0, "color": [1, 1, 1]}], "alphaKeys": [{"time": 1, "alpha": 0.7}]},
             "gradientMax": {"colorKeys": [{"time": 0, "color": [1, 1, 1]}], "alphaKeys": [{"time": 1, "alpha": 0.9}]}})",
-            true, 0.9f},
+            true, 0.9f },
         // Any other mode counts as alpha 1, whatever its gradient holds.
-        {R"({"mode": "RandomColor", "gradient": {"colorKeys": [{"time": 0, "color": [1, 1, 1]}],
-            "alphaKeys": [{"time": 1, "alpha": 0.3}]}})", true, 1.0f},
+        { R"({"mode": "RandomColor", "gradient": {"colorKeys": [{"time": 0, "color": [1, 1, 1]}],
+            "alphaKeys": [{"time": 1, "alpha": 0.3}]}})",
+            true, 1.0f },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.startColor) + (c.preserveAlpha ? " preserved" : " replaced"));
         const std::string system = std::string(R"({"main": {"startColor": )") + c.startColor + "}}";
         auto t = Parse(R"({"name": "Fx", "system": )" + system + R"(, "children": [{"name": "Inner", "system": )"
             + system + "}]}");
-        ParticleWorld w({{"Fx", t}});
+        ParticleWorld w({ { "Fx", t } });
         w.manager->Play("Fx", glm::vec3(0.0f), glm::vec4(1.0f, 0.0f, 0.0f, 0.5f), c.preserveAlpha);
         engine::GameObject* copy = w.eng.GetScene().Find("Fx");
         ASSERT_TRUE(copy);
@@ -95,9 +98,9 @@ TEST(ParticleManager, TintsReplaceTheStartColourAndKeepOrTakeTheAlpha)
 TEST(ParticleManager, TheFirstEntryOfAKeyWinsEntriesWithoutATemplateAreSkippedUnknownKeysAreWarned)
 {
     ParticleWorld w({
-        {"Burst", nullptr},
-        {"Burst", Parse(R"({"name": "First"})")},
-        {"Burst", Parse(R"({"name": "Second"})")},
+        { "Burst", nullptr },
+        { "Burst", Parse(R"({"name": "First"})") },
+        { "Burst", Parse(R"({"name": "Second"})") },
     });
     w.manager->Play("Burst", glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_NE(w.eng.GetScene().Find("First"), nullptr);
@@ -105,9 +108,9 @@ TEST(ParticleManager, TheFirstEntryOfAKeyWinsEntriesWithoutATemplateAreSkippedUn
 
     const std::size_t objects = w.eng.GetScene().ObjectCount();
     w.manager->Play("burst", glm::vec3(0.0f)); // keys are case-sensitive
-    EXPECT_EQ(w.warnings, std::vector<std::string>{"Particle with key 'burst' not found!"});
+    EXPECT_EQ(w.warnings, std::vector<std::string> { "Particle with key 'burst' not found!" });
     EXPECT_EQ(w.eng.GetScene().ObjectCount(), objects);
-    EXPECT_EQ(w.Events("particle", "key"), std::vector<std::string>{"Burst"});
+    EXPECT_EQ(w.Events("particle", "key"), std::vector<std::string> { "Burst" });
 }
 
 } // namespace

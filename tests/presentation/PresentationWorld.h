@@ -78,8 +78,8 @@ private:
 // The display as the game scene builds it, with its UIManager initialised.
 class HudWorld : public Captured {
 public:
-    explicit HudWorld(nlohmann::json tuning = nlohmann::json::object(),
-        const std::function<void(engine::Engine&)>& beforeBuild = {})
+    explicit HudWorld(
+        nlohmann::json tuning = nlohmann::json::object(), const std::function<void(engine::Engine&)>& beforeBuild = {})
         : m_Tuning(std::move(tuning))
     {
         if (beforeBuild) {
@@ -89,7 +89,7 @@ public:
         m_Setup.tuning = &m_Tuning;
         engine::Scene& scene = eng.GetScene();
         scene.Batch([&] {
-            SceneContext ctx{scene, m_Setup, assets, m_Tuning};
+            SceneContext ctx { scene, m_Setup, assets, m_Tuning };
             ui = &scene.CreateObject("UIManager").AddComponent<UIManager>();
             ctx.uiManager = ui;
             BuildHud(ctx);
@@ -106,8 +106,7 @@ public:
         engine::Button* b = FindButton(name);
         return b && Input().Click(*b);
     }
-    template <class T>
-    T* Find(const std::string& objectName)
+    template <class T> T* Find(const std::string& objectName)
     {
         engine::GameObject* o = eng.GetScene().Find(objectName);
         return o ? o->GetComponent<T>() : nullptr;

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "PresentationWorld.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Text.h"
 #include "game/presentation/GameSettings.h"
 #include "game/presentation/SettingsScreen.h"
-#include "PresentationWorld.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(Settings, DefaultsThenEachToggleIsSavedAtOnceAndAppliedAtOnce)
     // Toggling back restores each one.
     ASSERT_TRUE(w.Click("settings"));
     w.Frames();
-    for (const char* name : {"sound", "haptics", "symbols"}) {
+    for (const char* name : { "sound", "haptics", "symbols" }) {
         ASSERT_TRUE(w.Click(name)) << name;
     }
     EXPECT_FALSE(device.Muted());

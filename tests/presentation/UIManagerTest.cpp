@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "PresentationWorld.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/presentation/BaseUIScreen.h"
 #include "game/presentation/GamehudScreen.h"
-#include "PresentationWorld.h"
 
 namespace {
 
@@ -44,16 +44,16 @@ public:
         engine::Scene& scene = eng.GetScene();
         scene.Batch([&] {
             ui = &scene.CreateObject("UIManager").AddComponent<UIManager>();
-            for (const char* name : {"GameOverA", "GameOverB", "GameWon", "Loading"}) {
+            for (const char* name : { "GameOverA", "GameOverB", "GameWon", "Loading" }) {
                 engine::GameObject& o = scene.CreateObject(name);
                 o.SetActive(false);
                 screens[name] = &o.AddComponent<CountingScreen>();
             }
             ui->panels = {
-                {UIPanelType::GameOver, screens["GameOverA"]},
-                {UIPanelType::GameOver, screens["GameOverB"]},
-                {UIPanelType::GameWon, screens["GameWon"]},
-                {UIPanelType::LoadingScreen, screens["Loading"]},
+                { UIPanelType::GameOver, screens["GameOverA"] },
+                { UIPanelType::GameOver, screens["GameOverB"] },
+                { UIPanelType::GameWon, screens["GameWon"] },
+                { UIPanelType::LoadingScreen, screens["Loading"] },
             };
         });
         ui->Init();
@@ -75,7 +75,7 @@ TEST(UIManagerPanels, DuplicateTypesLookUpTheFirstScreenAndInitialiseEveryListed
     EXPECT_TRUE(w.Active("GameOverA"));
     EXPECT_FALSE(w.Active("GameOverB"));
     w.ui->UpdatePanel(UIPanelType::GameOver, 5);
-    EXPECT_EQ(w.screens["GameOverA"]->updates, std::vector<int>{5});
+    EXPECT_EQ(w.screens["GameOverA"]->updates, std::vector<int> { 5 });
     EXPECT_TRUE(w.screens["GameOverB"]->updates.empty());
     EXPECT_EQ(w.ui->GetScreen(UIPanelType::GameOver), w.screens["GameOverA"]);
 }
@@ -135,8 +135,9 @@ TEST(UIManagerPanels, CurrentPanelRules)
     EXPECT_FALSE(w.Active("GameWon"));
 
     // One "panel" event per ShowPanel of a real type, named by its enumerator; none for None.
-    EXPECT_EQ(w.Events("panel", "panel"), (std::vector<std::string>{"LoadingScreen", "GameWon", "GameWon",
-                                               "LoadingScreen", "GameOver", "GameOver", "Pause"}));
+    EXPECT_EQ(w.Events("panel", "panel"),
+        (std::vector<std::string> {
+            "LoadingScreen", "GameWon", "GameWon", "LoadingScreen", "GameOver", "GameOver", "Pause" }));
     EXPECT_TRUE(w.warnings.empty());
 }
 
@@ -147,7 +148,7 @@ TEST(UIManagerPanels, ButtonReportsReachSubscribersOnlyWhenThereAreAny)
     std::vector<GameUIButtons> heard;
     engine::Subscription sub = w.ui->OnGameButtonClicked.Subscribe([&](GameUIButtons b) { heard.push_back(b); });
     w.ui->OnButtonClicked(GameUIButtons::NextLevel);
-    EXPECT_EQ(heard, std::vector<GameUIButtons>{GameUIButtons::NextLevel});
+    EXPECT_EQ(heard, std::vector<GameUIButtons> { GameUIButtons::NextLevel });
 }
 
 TEST(UIManagerPanels, AnEntryWithoutAScreenIsNamedAndLeftOut)
@@ -159,7 +160,7 @@ TEST(UIManagerPanels, AnEntryWithoutAScreenIsNamedAndLeftOut)
     scene.Batch([&] {
         ui = &scene.CreateObject("UIManager").AddComponent<UIManager>();
         screen = &scene.CreateObject("Won").AddComponent<CountingScreen>();
-        ui->panels = {{UIPanelType::GameWon, nullptr}, {UIPanelType::GameWon, screen}};
+        ui->panels = { { UIPanelType::GameWon, nullptr }, { UIPanelType::GameWon, screen } };
     });
     ui->Init();
     ASSERT_EQ(c.warnings.size(), 1u);
@@ -172,7 +173,7 @@ TEST(UIManagerPanels, AnEntryWithoutAScreenIsNamedAndLeftOut)
 
 TEST(Hud, ShowsLevelOneAfterInitThenTheLevelAndDifficultyHandedToIt)
 {
-    HudWorld w(nlohmann::json{{"difficultyColors", {{"Hard", {0.1, 0.2, 0.3, 1.0}}}}});
+    HudWorld w(nlohmann::json { { "difficultyColors", { { "Hard", { 0.1, 0.2, 0.3, 1.0 } } } } });
     auto* level = w.Find<engine::Text>("LevelText");
     auto* difficulty = w.Find<engine::Text>("DifficultyText");
     auto* pill = w.Find<engine::Image>("DifficultyPanel");
@@ -187,13 +188,13 @@ TEST(Hud, ShowsLevelOneAfterInitThenTheLevelAndDifficultyHandedToIt)
         glm::vec4 color;
     };
     const Case cases[] = {
-        {7, LevelDifficulty::Hard, "Level 7", "Hard", {0.1f, 0.2f, 0.3f, 1.0f}}, // from tuning
-        {12, LevelDifficulty::Easy, "Level 12", "Easy", {0.3f, 0.8f, 0.42f, 1.0f}},
-        {105, LevelDifficulty::Medium, "Level 105", "Medium", {1.0f, 0.62f, 0.16f, 1.0f}},
+        { 7, LevelDifficulty::Hard, "Level 7", "Hard", { 0.1f, 0.2f, 0.3f, 1.0f } }, // from tuning
+        { 12, LevelDifficulty::Easy, "Level 12", "Easy", { 0.3f, 0.8f, 0.42f, 1.0f } },
+        { 105, LevelDifficulty::Medium, "Level 105", "Medium", { 1.0f, 0.62f, 0.16f, 1.0f } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        w.ui->UpdatePanel(UIPanelType::GameHUD, GamehubScreenData{c.number, c.difficulty});
+        w.ui->UpdatePanel(UIPanelType::GameHUD, GamehubScreenData { c.number, c.difficulty });
         EXPECT_EQ(level->text, c.line);
         EXPECT_EQ(difficulty->text, c.name);
         for (int i = 0; i < 4; ++i) {
@@ -209,7 +210,7 @@ TEST(Hud, WrongDataOrAMissingColourFailsTheCallAndKeepsWhatItCannotSet)
     auto* difficulty = w.Find<engine::Text>("DifficultyText");
     auto* pill = w.Find<engine::Image>("DifficultyPanel");
     ASSERT_TRUE(level && difficulty && pill);
-    w.ui->UpdatePanel(UIPanelType::GameHUD, GamehubScreenData{3, LevelDifficulty::Medium});
+    w.ui->UpdatePanel(UIPanelType::GameHUD, GamehubScreenData { 3, LevelDifficulty::Medium });
     const glm::vec4 medium = pill->color;
 
     EXPECT_THROW(w.ui->UpdatePanel(UIPanelType::GameHUD, std::any {}), std::bad_any_cast);
@@ -219,7 +220,8 @@ TEST(Hud, WrongDataOrAMissingColourFailsTheCallAndKeepsWhatItCannotSet)
     auto* hud = dynamic_cast<GamehudScreen*>(w.ui->GetScreen(UIPanelType::GameHUD));
     ASSERT_TRUE(hud);
     hud->m_DifficultyToColorDict.erase(LevelDifficulty::Hard);
-    EXPECT_THROW(w.ui->UpdatePanel(UIPanelType::GameHUD, GamehubScreenData{4, LevelDifficulty::Hard}), std::out_of_range);
+    EXPECT_THROW(
+        w.ui->UpdatePanel(UIPanelType::GameHUD, GamehubScreenData { 4, LevelDifficulty::Hard }), std::out_of_range);
     EXPECT_EQ(level->text, "Level 4");
     EXPECT_EQ(difficulty->text, "Hard");
     EXPECT_EQ(pill->color, medium);
@@ -234,24 +236,25 @@ TEST(Hud, ResetButtonsTickOnceBeforeTheirChannelAndTheSkipButtonNever)
         std::size_t ticks;
     };
     const Case cases[] = {
-        {"reset-level", &w.assets.resetLevel, 1},
-        {"reset-view", &w.assets.resetRotation, 1},
-        {"skip-level", &w.assets.nextLevel, 0},
+        { "reset-level", &w.assets.resetLevel, 1 },
+        { "reset-view", &w.assets.resetRotation, 1 },
+        { "skip-level", &w.assets.nextLevel, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         engine::Trace::ClearCaptured();
         std::vector<std::size_t> ticksAtRaise;
-        engine::Subscription sub = c.channel->Subscribe([&] { ticksAtRaise.push_back(w.Events("haptic", "preset").size()); });
+        engine::Subscription sub
+            = c.channel->Subscribe([&] { ticksAtRaise.push_back(w.Events("haptic", "preset").size()); });
         ASSERT_TRUE(w.Click(c.button));
-        EXPECT_EQ(ticksAtRaise, std::vector<std::size_t>{c.ticks});
+        EXPECT_EQ(ticksAtRaise, std::vector<std::size_t> { c.ticks });
         EXPECT_EQ(w.Events("haptic", "preset"), std::vector<std::string>(c.ticks, "Selection"));
     }
 }
 
 TEST(Hud, ZoomSliderWritesTheSharedZoomValue)
 {
-    HudWorld w(nlohmann::json{{"zoomStartValue", 0.25}});
+    HudWorld w(nlohmann::json { { "zoomStartValue", 0.25 } });
     engine::Slider* zoom = w.Input().FindSlider("zoom");
     ASSERT_TRUE(zoom);
     EXPECT_FLOAT_EQ(zoom->Value(), 0.25f);
@@ -275,19 +278,19 @@ TEST(Hud, ResultButtonsReportThroughTheManagerWhileTheirPanelShows)
     w.Frames();
     EXPECT_FALSE(w.Click("retry"));
     EXPECT_TRUE(w.Click("next-level"));
-    EXPECT_EQ(heard, (std::vector<GameUIButtons>{GameUIButtons::NextLevel, GameUIButtons::Retry}));
+    EXPECT_EQ(heard, (std::vector<GameUIButtons> { GameUIButtons::NextLevel, GameUIButtons::Retry }));
 }
 
 TEST(Hud, StartsWithTheDisplayAloneAndEveryNamedControlInPlace)
 {
     HudWorld w;
     EXPECT_TRUE(w.ui->IsShown(UIPanelType::GameHUD));
-    for (UIPanelType t : {UIPanelType::GameOver, UIPanelType::GameWon, UIPanelType::LoadingScreen}) {
+    for (UIPanelType t : { UIPanelType::GameOver, UIPanelType::GameWon, UIPanelType::LoadingScreen }) {
         EXPECT_FALSE(w.ui->IsShown(t)) << ToString(t);
         EXPECT_NE(w.ui->GetScreen(t), nullptr) << ToString(t);
     }
-    for (const char* name : {"settings", "reset-level", "reset-view", "skip-level", "retry", "next-level", "sound",
-             "haptics", "symbols", "settings-close"}) {
+    for (const char* name : { "settings", "reset-level", "reset-view", "skip-level", "retry", "next-level", "sound",
+             "haptics", "symbols", "settings-close" }) {
         EXPECT_NE(w.FindButton(name), nullptr) << name;
     }
     EXPECT_TRUE(w.warnings.empty());

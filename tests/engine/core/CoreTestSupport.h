@@ -24,20 +24,26 @@ inline Lines& Journal()
 }
 
 // Everything recorded since the last call.
-inline Lines TakeJournal() { return std::exchange(Journal(), {}); }
+inline Lines TakeJournal()
+{
+    return std::exchange(Journal(), {});
+}
 
 enum class Step { Awake, OnEnable, Start, Update, LateUpdate, OnDisable, OnDestroy, COUNT };
 
 inline const char* StepName(Step s)
 {
-    static const char* names[] = {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnDisable", "OnDestroy"};
+    static const char* names[] = { "Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnDisable", "OnDestroy" };
     return names[static_cast<int>(s)];
 }
 
 // Records "<label>.<Step>" for every lifecycle step, then runs the action set for that step.
 class Probe : public engine::Component {
 public:
-    explicit Probe(std::string label, bool recordLate = false) : m_Label(std::move(label)), m_RecordLate(recordLate) {}
+    explicit Probe(std::string label, bool recordLate = false)
+        : m_Label(std::move(label))
+        , m_RecordLate(recordLate)
+    { }
 
     Probe& On(Step s, std::function<void(Probe&)> action)
     {
@@ -80,7 +86,7 @@ private:
     std::string m_Label;
     bool m_RecordLate;
     std::array<std::function<void(Probe&)>, static_cast<int>(Step::COUNT)> m_Actions;
-    std::array<int, static_cast<int>(Step::COUNT)> m_Counts{};
+    std::array<int, static_cast<int>(Step::COUNT)> m_Counts {};
 };
 
 class CoreTest : public ::testing::Test {

@@ -14,7 +14,7 @@ using ::testing::UnorderedElementsAre;
 
 namespace {
 
-class Destruction : public CoreTest {};
+class Destruction : public CoreTest { };
 
 // True when every "<label>.OnDisable" comes before that label's "<label>.OnDestroy".
 bool DisabledBeforeDestroyed(const Lines& lines, const std::string& label)
@@ -41,15 +41,17 @@ TEST_F(Destruction, ObjectsLiveUntilTheEndOfTheFrameAndTakeTheirDescendants)
         engine::Destroy(parent.gameObject());
         engine::Destroy(child.gameObject()); // twice through a descendant: still once
     });
-    bystander.On(Step::Update, [&](Probe&) { seenDuringFrame = parentRef && grandRef && parent.gameObject().IsBeingDestroyed(); });
+    bystander.On(Step::Update,
+        [&](Probe&) { seenDuringFrame = parentRef && grandRef && parent.gameObject().IsBeingDestroyed(); });
     Frames();
     Lines lines = TakeJournal();
     EXPECT_TRUE(seenDuringFrame);
     // They still update in the frame of Destroy.
-    EXPECT_THAT(Lines(lines.begin(), lines.begin() + 5), ElementsAre("k.Update", "P.Update", "C.Update", "G.Update", "B.Update"));
+    EXPECT_THAT(Lines(lines.begin(), lines.begin() + 5),
+        ElementsAre("k.Update", "P.Update", "C.Update", "G.Update", "B.Update"));
     EXPECT_THAT(Lines(lines.begin() + 5, lines.end()),
-                UnorderedElementsAre("P.OnDisable", "C.OnDisable", "G.OnDisable", "P.OnDestroy", "C.OnDestroy", "G.OnDestroy"));
-    for (const char* label : {"P", "C", "G"}) {
+        UnorderedElementsAre("P.OnDisable", "C.OnDisable", "G.OnDisable", "P.OnDestroy", "C.OnDestroy", "G.OnDestroy"));
+    for (const char* label : { "P", "C", "G" }) {
         EXPECT_TRUE(DisabledBeforeDestroyed(lines, label)) << label;
     }
     EXPECT_FALSE(parentRef);
@@ -78,7 +80,7 @@ TEST_F(Destruction, TimedDestructionCountsGameTime)
         double delay;
         int framesAlive; // frames during which the object is still there
     };
-    const Case cases[] = {{1.0f, 0.5, 29}, {0.5f, 0.5, 59}, {1.0f, 1.0 / 60.0, 0}, {2.0f, 0.1, 2}};
+    const Case cases[] = { { 1.0f, 0.5, 29 }, { 0.5f, 0.5, 59 }, { 1.0f, 1.0 / 60.0, 0 }, { 2.0f, 0.1, 2 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.timeScale << " delay " << c.delay);
         engine::Time::SetTimeScale(c.timeScale);
@@ -110,12 +112,12 @@ TEST_F(Destruction, TimedDestructionHaltsAtTimeScaleZero)
 struct Chain {
     const char* name;
     std::function<void(Probe& self, Probe& sibling, Probe& other)> onDestroy;
-    bool otherGone;    // the other probe, at the end of the frame of the first destroy
+    bool otherGone; // the other probe, at the end of the frame of the first destroy
     bool otherGoneLater;
     std::size_t objectsLeft;
 };
 
-class DestroyInsideOnDestroy : public Destruction, public ::testing::WithParamInterface<Chain> {};
+class DestroyInsideOnDestroy : public Destruction, public ::testing::WithParamInterface<Chain> { };
 
 TEST_P(DestroyInsideOnDestroy, FinishesInTheSameFrameAndCallsEachHandlerOnce)
 {
@@ -131,23 +133,26 @@ TEST_P(DestroyInsideOnDestroy, FinishesInTheSameFrameAndCallsEachHandlerOnce)
     Frames(4); // a stale pending entry would be touched here; the timed case ends here
     EXPECT_EQ(otherRef.Get() == nullptr, GetParam().otherGoneLater);
     Lines lines = TakeJournal();
-    for (const char* label : {"self", "sibling"}) {
+    for (const char* label : { "self", "sibling" }) {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(label) + ".OnDestroy"), 1) << label;
     }
     EXPECT_EQ(scene().ObjectCount(), GetParam().objectsLeft);
     EXPECT_THAT(errors, IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chains, DestroyInsideOnDestroy,
-    ::testing::Values(
-        Chain{"OwnObjectAgain", [](Probe& me, Probe&, Probe&) { engine::Destroy(me.gameObject()); }, false, false, 1},
-        Chain{"ItselfAsComponent", [](Probe& me, Probe&, Probe&) { engine::ActiveScene().Destroy(me); }, false, false, 1},
-        Chain{"ASiblingComponent", [](Probe&, Probe& sib, Probe&) { engine::ActiveScene().Destroy(sib); }, false, false, 1},
-        Chain{"AnotherObject", [](Probe&, Probe&, Probe& other) { engine::Destroy(other.gameObject()); }, true, true, 0},
-        Chain{"AComponentElsewhere", [](Probe&, Probe&, Probe& other) { engine::ActiveScene().Destroy(other); }, true, true, 1},
-        Chain{"AnotherObjectLater", [](Probe&, Probe&, Probe& other) { engine::Destroy(other.gameObject(), 0.05); },
-              false, true, 0}),
+INSTANTIATE_TEST_SUITE_P(Chains, DestroyInsideOnDestroy,
+    ::testing::Values(Chain { "OwnObjectAgain", [](Probe& me, Probe&, Probe&) { engine::Destroy(me.gameObject()); },
+                          false, false, 1 },
+        Chain { "ItselfAsComponent", [](Probe& me, Probe&, Probe&) { engine::ActiveScene().Destroy(me); }, false, false,
+            1 },
+        Chain { "ASiblingComponent", [](Probe&, Probe& sib, Probe&) { engine::ActiveScene().Destroy(sib); }, false,
+            false, 1 },
+        Chain {
+            "AnotherObject", [](Probe&, Probe&, Probe& other) { engine::Destroy(other.gameObject()); }, true, true, 0 },
+        Chain { "AComponentElsewhere", [](Probe&, Probe&, Probe& other) { engine::ActiveScene().Destroy(other); }, true,
+            true, 1 },
+        Chain { "AnotherObjectLater", [](Probe&, Probe&, Probe& other) { engine::Destroy(other.gameObject(), 0.05); },
+            false, true, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Destruction, AChildDestroyedAloneMayDestroyItsParentFromOnDestroy)
@@ -198,8 +203,8 @@ TEST_F(Destruction, AComponentAddedAndDestroyedInOneUpdateNeverStarts)
     });
     TakeJournal();
     Frames(3);
-    EXPECT_THAT(TakeJournal(), ElementsAre("a.Update", "q.Awake", "q.OnEnable", "q.OnDisable", "q.OnDestroy", "a.Update",
-                                           "a.Update"));
+    EXPECT_THAT(TakeJournal(),
+        ElementsAre("a.Update", "q.Awake", "q.OnEnable", "q.OnDisable", "q.OnDestroy", "a.Update", "a.Update"));
 }
 
 class Scenes : public CoreTest {
@@ -210,7 +215,7 @@ protected:
             [](const std::string& name) { Journal().push_back("unloaded " + name); }));
         m_Subs.push_back(m_Engine.Scenes().OnSceneLoaded.Subscribe(
             [](const std::string& name) { Journal().push_back("loaded " + name); }));
-        for (const char* name : {"Game", "Menu"}) {
+        for (const char* name : { "Game", "Menu" }) {
             m_Engine.Scenes().Register(name, [this, name = std::string(name)](engine::Scene&) {
                 Journal().push_back("build " + name);
                 Spawn(name);
@@ -228,8 +233,9 @@ TEST_F(Scenes, LoadUnloadsTheOldSceneThenBuildsThenAnnounces)
     Frames();
     TakeJournal();
     m_Engine.Scenes().LoadSceneNow("Menu");
-    EXPECT_THAT(TakeJournal(), ElementsAre("Game.OnDisable", "Game.OnDestroy", "unloaded Game", "build Menu", "Menu.Awake",
-                                           "Menu.OnEnable", "loaded Menu"));
+    EXPECT_THAT(TakeJournal(),
+        ElementsAre("Game.OnDisable", "Game.OnDestroy", "unloaded Game", "build Menu", "Menu.Awake", "Menu.OnEnable",
+            "loaded Menu"));
     EXPECT_EQ(scene().ObjectCount(), 1u);
 }
 
@@ -248,8 +254,8 @@ TEST_F(Scenes, LoadSceneWaitsForTheEndOfTheFrameAndTheLastRequestWins)
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "late.Update") << "the frame goes on after the request";
     EXPECT_THAT(Lines(lines.begin() + 2, lines.end()),
-                ElementsAre("Game.OnDisable", "late.OnDisable", "Game.OnDestroy", "late.OnDestroy", "unloaded Game",
-                            "build Menu", "Menu.Awake", "Menu.OnEnable", "loaded Menu"));
+        ElementsAre("Game.OnDisable", "late.OnDisable", "Game.OnDestroy", "late.OnDestroy", "unloaded Game",
+            "build Menu", "Menu.Awake", "Menu.OnEnable", "loaded Menu"));
     (void)late;
     EXPECT_FALSE(m_Engine.Scenes().HasPendingLoad());
 }

@@ -12,7 +12,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class Lifecycle : public CoreTest {};
+class Lifecycle : public CoreTest { };
 
 TEST_F(Lifecycle, OneComponentGoesThroughEveryStepInOrder)
 {
@@ -56,7 +56,8 @@ TEST_F(Lifecycle, BatchDefersAwakeUntilTheBatchEndsObjectByObject)
         a2.configured = 3;
         EXPECT_THAT(Journal(), IsEmpty());
     });
-    EXPECT_THAT(TakeJournal(), ElementsAre("A1.Awake", "A1.OnEnable", "A2.Awake", "A2.OnEnable", "B1.Awake", "B1.OnEnable"));
+    EXPECT_THAT(
+        TakeJournal(), ElementsAre("A1.Awake", "A1.OnEnable", "A2.Awake", "A2.OnEnable", "B1.Awake", "B1.OnEnable"));
     EXPECT_NE(seenByA, nullptr) << "objects created later in the batch exist at Awake";
     for (Probe* p : scene().FindObjectsOfType<Probe>()) {
         EXPECT_EQ(p->configuredAtAwake, p->configured) << p->Label();
@@ -78,7 +79,7 @@ TEST_F(Lifecycle, NestedBatchesAwakeOnlyWhenTheOutermostEnds)
 
 TEST_F(Lifecycle, StartStepsRunByExecutionOrderThenCreationOrder)
 {
-    const std::pair<const char*, int> components[] = {{"a", 0}, {"b", -5}, {"c", 10}, {"d", -5}, {"e", 0}};
+    const std::pair<const char*, int> components[] = { { "a", 0 }, { "b", -5 }, { "c", 10 }, { "d", -5 }, { "e", 0 } };
     scene().Batch([&] {
         for (auto [label, order] : components) {
             Spawn(label).SetExecutionOrder(order);
@@ -86,8 +87,9 @@ TEST_F(Lifecycle, StartStepsRunByExecutionOrderThenCreationOrder)
     });
     TakeJournal();
     Frames();
-    EXPECT_THAT(TakeJournal(), ElementsAre("b.Start", "d.Start", "a.Start", "e.Start", "c.Start", "a.Update", "b.Update",
-                                           "c.Update", "d.Update", "e.Update"));
+    EXPECT_THAT(TakeJournal(),
+        ElementsAre("b.Start", "d.Start", "a.Start", "e.Start", "c.Start", "a.Update", "b.Update", "c.Update",
+            "d.Update", "e.Update"));
 }
 
 TEST_F(Lifecycle, ADisabledComponentIsAwokenButNotStartedUntilEnabled)
@@ -159,8 +161,8 @@ TEST_F(Lifecycle, ComponentsAddedDuringAnUpdateStartNextFrame)
     });
     auto& after = Spawn("b"); // created before the frame, after the spawner
     Frames();
-    EXPECT_THAT(TakeJournal(), ElementsAre("b.Awake", "b.OnEnable", "b.Start", "a.Update", "late.Awake", "late.OnEnable",
-                                           "b.Update"));
+    EXPECT_THAT(TakeJournal(),
+        ElementsAre("b.Awake", "b.OnEnable", "b.Start", "a.Update", "late.Awake", "late.OnEnable", "b.Update"));
     Frames();
     EXPECT_THAT(TakeJournal(), ElementsAre("late.Start", "a.Update", "b.Update", "late.Update"));
     EXPECT_TRUE(after.IsStarted());
@@ -168,7 +170,7 @@ TEST_F(Lifecycle, ComponentsAddedDuringAnUpdateStartNextFrame)
 
 TEST_F(Lifecycle, AnExceptionInAStepIsLoggedAndTheFrameGoesOn)
 {
-    for (Step step : {Step::Awake, Step::OnEnable, Step::Start, Step::Update, Step::OnDisable, Step::OnDestroy}) {
+    for (Step step : { Step::Awake, Step::OnEnable, Step::Start, Step::Update, Step::OnDisable, Step::OnDestroy }) {
         SCOPED_TRACE(StepName(step));
         errors.clear();
         Probe* good = nullptr;
@@ -194,8 +196,8 @@ TEST_F(Lifecycle, FramePhasesRunInTheDocumentedOrder)
 {
     using engine::FramePhase;
     std::vector<engine::Subscription> hooks;
-    for (auto [phase, name] : {std::pair{FramePhase::Render, "Render"}, {FramePhase::Input, "Input"},
-                               {FramePhase::Simulation, "Simulation"}, {FramePhase::Tweens, "Tweens"}}) {
+    for (auto [phase, name] : { std::pair { FramePhase::Render, "Render" }, { FramePhase::Input, "Input" },
+             { FramePhase::Simulation, "Simulation" }, { FramePhase::Tweens, "Tweens" } }) {
         hooks.push_back(m_Engine.AddHook(phase, [name = std::string(name)] { Journal().push_back(name); }));
     }
     struct Routed : engine::Component {
@@ -212,8 +214,9 @@ TEST_F(Lifecycle, FramePhasesRunInTheDocumentedOrder)
     doomed.On(Step::Update, [](Probe& self) { engine::Destroy(self.gameObject()); });
     TakeJournal();
     Frames();
-    EXPECT_THAT(TakeJournal(), ElementsAre("Input", "a.Start", "a.Update", "routine", "Tweens", "Simulation",
-                                           "a.OnDisable", "a.OnDestroy", "Render"));
+    EXPECT_THAT(TakeJournal(),
+        ElementsAre(
+            "Input", "a.Start", "a.Update", "routine", "Tweens", "Simulation", "a.OnDisable", "a.OnDestroy", "Render"));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ protected:
                 errors.push_back(text);
             }
         });
-        for (const char* name : {"a", "b", "c"}) {
+        for (const char* name : { "a", "b", "c" }) {
             subs.push_back(Listen(name));
         }
     }
@@ -69,12 +69,12 @@ TEST_F(Notifications, RaiseCallsSubscribersInSubscriptionOrder)
 
 struct Removal {
     const char* name;
-    const char* raiser;  // whose handler disposes
-    std::size_t victim;  // index into subs
+    const char* raiser; // whose handler disposes
+    std::size_t victim; // index into subs
     std::vector<std::string> first, second;
 };
 
-class RemovalInsideRaise : public Notifications, public ::testing::WithParamInterface<Removal> {};
+class RemovalInsideRaise : public Notifications, public ::testing::WithParamInterface<Removal> { };
 
 TEST_P(RemovalInsideRaise, TakesEffectAtOnceAndTheRaiseGoesOn)
 {
@@ -84,12 +84,11 @@ TEST_P(RemovalInsideRaise, TakesEffectAtOnceAndTheRaiseGoesOn)
     EXPECT_THAT(RaiseAndTake(2), ElementsAreArray(r.second));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RemovalInsideRaise,
-    ::testing::Values(Removal{"Itself", "b", 1, {"a1", "b1", "c1"}, {"a2", "c2"}},
-                      Removal{"ALaterOne", "a", 1, {"a1", "c1"}, {"a2", "c2"}},
-                      Removal{"AnEarlierOne", "c", 0, {"a1", "b1", "c1"}, {"b2", "c2"}},
-                      Removal{"TheLastOne", "a", 2, {"a1", "b1"}, {"a2", "b2"}}),
+INSTANTIATE_TEST_SUITE_P(Cases, RemovalInsideRaise,
+    ::testing::Values(Removal { "Itself", "b", 1, { "a1", "b1", "c1" }, { "a2", "c2" } },
+        Removal { "ALaterOne", "a", 1, { "a1", "c1" }, { "a2", "c2" } },
+        Removal { "AnEarlierOne", "c", 0, { "a1", "b1", "c1" }, { "b2", "c2" } },
+        Removal { "TheLastOne", "a", 2, { "a1", "b1" }, { "a2", "b2" } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Notifications, ClearInsideARaiseStopsTheRestAndNewcomersWaitForTheNextRaise)
@@ -98,7 +97,7 @@ TEST_F(Notifications, ClearInsideARaiseStopsTheRestAndNewcomersWaitForTheNextRai
     actions["b"] = [&] {
         if (!std::exchange(cleared, true)) {
             n.Clear();
-            for (const char* name : {"d", "e", "f"}) {
+            for (const char* name : { "d", "e", "f" }) {
                 subs.push_back(Listen(name));
             }
         }
@@ -215,9 +214,8 @@ TEST(FloatVariables, AnnounceChangesOnly)
         std::vector<float> announced;
     };
     const Case cases[] = {
-        {{1, 1, 2, 2, 1}, {1, 2, 1}},
-        {{0, 0}, {}}, // the initial value is no change
-        {{-0.0f, 0.25f}, {0.25f}}, // -0 equals 0
+        { { 1, 1, 2, 2, 1 }, { 1, 2, 1 } }, { { 0, 0 }, {} }, // the initial value is no change
+        { { -0.0f, 0.25f }, { 0.25f } }, // -0 equals 0
     };
     for (const Case& c : cases) {
         engine::FloatVariable v("zoom", 0.0f);

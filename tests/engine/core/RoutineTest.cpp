@@ -77,8 +77,9 @@ TEST_F(Routines, WaitCountsGameTimeAtTheFixedStep)
         double seconds;
         int frames;
     };
-    const Case cases[] = {{0.1, 6}, {0.5, 30}, {1.0, 60}, {1.0 / 60.0, 1}, {0.0, 1}, {-1.0, 1}, {0.11, 7}, {2.0, 120}};
-    for (bool fromUpdate : {false, true}) {
+    const Case cases[] = { { 0.1, 6 }, { 0.5, 30 }, { 1.0, 60 }, { 1.0 / 60.0, 1 }, { 0.0, 1 }, { -1.0, 1 },
+        { 0.11, 7 }, { 2.0, 120 } };
+    for (bool fromUpdate : { false, true }) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.seconds << " s" << (fromUpdate ? " from Update" : " between frames"));
             Frames(7); // not at time zero: the error of summed steps matters
@@ -156,11 +157,13 @@ TEST_F(Routines, EndWhenTheirComponentStopsBeingActive)
         std::function<void(Runner&, engine::GameObject& parent)> restore;
     };
     const Case cases[] = {
-        {"component disabled", [](Runner& r, auto&) { r.SetEnabled(false); }, [](Runner& r, auto&) { r.SetEnabled(true); }},
-        {"object deactivated", [](Runner& r, auto&) { r.gameObject().SetActive(false); },
-         [](Runner& r, auto&) { r.gameObject().SetActive(true); }},
-        {"parent deactivated", [](Runner&, auto& p) { p.SetActive(false); }, [](Runner&, auto& p) { p.SetActive(true); }},
-        {"stopped by hand", [](Runner& r, auto&) { r.StopAllRoutines(); }, [](Runner&, auto&) {}},
+        { "component disabled", [](Runner& r, auto&) { r.SetEnabled(false); },
+            [](Runner& r, auto&) { r.SetEnabled(true); } },
+        { "object deactivated", [](Runner& r, auto&) { r.gameObject().SetActive(false); },
+            [](Runner& r, auto&) { r.gameObject().SetActive(true); } },
+        { "parent deactivated", [](Runner&, auto& p) { p.SetActive(false); },
+            [](Runner&, auto& p) { p.SetActive(true); } },
+        { "stopped by hand", [](Runner& r, auto&) { r.StopAllRoutines(); }, [](Runner&, auto&) {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,9 +205,10 @@ TEST_F(Routines, AnExceptionEndsOnlyThatRoutine)
     EXPECT_EQ(probe.Count(Step::Update), 4);
     EXPECT_EQ(r.finishedAtFrame, -1);
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("routine broke") == std::string::npos ? errors[1].find("routine broke") : 0, std::string::npos);
+    EXPECT_NE(
+        errors[0].find("routine broke") == std::string::npos ? errors[1].find("routine broke") : 0, std::string::npos);
     EXPECT_NE(errors[0].find("condition broke") == std::string::npos ? errors[1].find("condition broke") : 0,
-              std::string::npos);
+        std::string::npos);
     EXPECT_EQ(m_Engine.Routines().Count(), 1u);
 }
 

@@ -25,7 +25,10 @@ void ExpectSameRotation(const glm::quat& a, const glm::quat& b)
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, EPS);
 }
 
-glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
+glm::quat Yaw(float degrees)
+{
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+}
 
 class Transforms : public ::testing::Test {
 protected:
@@ -39,43 +42,43 @@ protected:
 TEST_F(Transforms, WorldPoseComposesParentPositionRotationAndScale)
 {
     Transform& parent = Make("P");
-    parent.SetLocalPosition({1, 2, 3});
+    parent.SetLocalPosition({ 1, 2, 3 });
     parent.SetLocalRotation(Yaw(90));
     parent.SetLocalScale(glm::vec3(2));
     Transform& child = Make("C", &parent);
-    child.SetLocalPosition({1, 0, 0});
+    child.SetLocalPosition({ 1, 0, 0 });
     child.SetLocalRotation(Yaw(90));
 
-    ExpectNear(child.Position(), {1, 2, 1}); // +x scaled by 2, turned a quarter to -z
+    ExpectNear(child.Position(), { 1, 2, 1 }); // +x scaled by 2, turned a quarter to -z
     ExpectSameRotation(child.Rotation(), Yaw(180));
     ExpectNear(child.LossyScale(), glm::vec3(2));
-    ExpectNear(child.TransformPoint({0, 0, 1}), child.Position() + glm::vec3(0, 0, -2));
-    ExpectNear(parent.InverseTransformPoint(child.Position()), {1, 0, 0});
+    ExpectNear(child.TransformPoint({ 0, 0, 1 }), child.Position() + glm::vec3(0, 0, -2));
+    ExpectNear(parent.InverseTransformPoint(child.Position()), { 1, 0, 0 });
 
     // Setting the world pose writes the matching local pose.
-    child.SetPosition({5, 2, 3});
-    ExpectNear(child.LocalPosition(), {0, 0, 2});
-    ExpectNear(child.Position(), {5, 2, 3});
+    child.SetPosition({ 5, 2, 3 });
+    ExpectNear(child.LocalPosition(), { 0, 0, 2 });
+    ExpectNear(child.Position(), { 5, 2, 3 });
     child.SetRotation(Yaw(0));
     ExpectSameRotation(child.LocalRotation(), Yaw(-90));
-    ExpectNear(child.InverseTransformDirection(child.TransformDirection({0.3f, 0.4f, 0.5f})), {0.3f, 0.4f, 0.5f});
+    ExpectNear(child.InverseTransformDirection(child.TransformDirection({ 0.3f, 0.4f, 0.5f })), { 0.3f, 0.4f, 0.5f });
 }
 
 TEST_F(Transforms, ReparentingKeepsTheWorldPoseOrTheLocalPoseAsAsked)
 {
     Transform& a = Make("A");
-    a.SetLocalPosition({10, 0, 0});
+    a.SetLocalPosition({ 10, 0, 0 });
     a.SetLocalRotation(Yaw(90));
     a.SetLocalScale(glm::vec3(2));
     Transform& b = Make("B");
-    b.SetLocalPosition({0, 5, 0});
+    b.SetLocalPosition({ 0, 5, 0 });
     Transform& c = Make("C");
-    c.SetPosition({1, 2, 3});
+    c.SetPosition({ 1, 2, 3 });
     c.SetRotation(Yaw(30));
     c.SetLocalScale(glm::vec3(4));
 
     c.SetParent(&a, true);
-    ExpectNear(c.Position(), {1, 2, 3});
+    ExpectNear(c.Position(), { 1, 2, 3 });
     ExpectSameRotation(c.Rotation(), Yaw(30));
     ExpectNear(c.LossyScale(), glm::vec3(4));
     EXPECT_EQ(c.Parent(), &a);
@@ -83,7 +86,7 @@ TEST_F(Transforms, ReparentingKeepsTheWorldPoseOrTheLocalPoseAsAsked)
 
     c.SetParent(&b, true); // from one parent to another
     EXPECT_EQ(a.ChildCount(), 0u);
-    ExpectNear(c.Position(), {1, 2, 3});
+    ExpectNear(c.Position(), { 1, 2, 3 });
     ExpectSameRotation(c.Rotation(), Yaw(30));
 
     glm::vec3 local = c.LocalPosition();
@@ -118,11 +121,11 @@ TEST_F(Transforms, DirectionsFollowTheRotation)
         glm::vec3 right, up, forward;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {{0, 90, 0}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
-        {{0, 180, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
-        {{-90, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{0, 0, 90}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+        { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } },
+        { { 0, 90, 0 }, { 0, 0, -1 }, { 0, 1, 0 }, { 1, 0, 0 } },
+        { { 0, 180, 0 }, { -1, 0, 0 }, { 0, 1, 0 }, { 0, 0, -1 } },
+        { { -90, 0, 0 }, { 1, 0, 0 }, { 0, 0, -1 }, { 0, 1, 0 } },
+        { { 0, 0, 90 }, { 0, 1, 0 }, { -1, 0, 0 }, { 0, 0, 1 } },
     };
     Transform& parent = Make("P");
     Transform& t = Make("T", &parent);
@@ -147,11 +150,11 @@ TEST_F(Transforms, RotateAroundMovesAndTurnsAboutAWorldPoint)
         glm::vec3 end;
     };
     const Case cases[] = {
-        {{2, 0, 0}, {1, 0, 0}, {0, 1, 0}, 90, {1, 0, -1}},
-        {{2, 0, 0}, {1, 0, 0}, {0, 1, 0}, -90, {1, 0, 1}},
-        {{0, 0, 5}, {0, 0, 0}, {0, 2, 0}, 180, {0, 0, -5}}, // the axis need not be unit length
-        {{3, 3, 3}, {3, 3, 3}, {1, 0, 0}, 45, {3, 3, 3}},
-        {{1, 0, 0}, {0, 0, 0}, {0, 0, 0}, 90, {1, 0, 0}}, // no axis: nothing moves
+        { { 2, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 }, 90, { 1, 0, -1 } },
+        { { 2, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 }, -90, { 1, 0, 1 } },
+        { { 0, 0, 5 }, { 0, 0, 0 }, { 0, 2, 0 }, 180, { 0, 0, -5 } }, // the axis need not be unit length
+        { { 3, 3, 3 }, { 3, 3, 3 }, { 1, 0, 0 }, 45, { 3, 3, 3 } },
+        { { 1, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, 90, { 1, 0, 0 } }, // no axis: nothing moves
     };
     for (const Case& c : cases) {
         Transform& t = Make("T");
@@ -165,13 +168,13 @@ TEST_F(Transforms, RotateAroundMovesAndTurnsAboutAWorldPoint)
 
     // Under a turned, scaled parent the world result is the same.
     Transform& parent = Make("P");
-    parent.SetLocalPosition({4, 0, 0});
+    parent.SetLocalPosition({ 4, 0, 0 });
     parent.SetLocalRotation(Yaw(45));
     parent.SetLocalScale(glm::vec3(3));
     Transform& t = Make("T", &parent);
-    t.SetPosition({2, 0, 0});
-    t.RotateAround({1, 0, 0}, {0, 1, 0}, 90);
-    ExpectNear(t.Position(), {1, 0, -1});
+    t.SetPosition({ 2, 0, 0 });
+    t.RotateAround({ 1, 0, 0 }, { 0, 1, 0 }, 90);
+    ExpectNear(t.Position(), { 1, 0, -1 });
     ExpectSameRotation(t.Rotation(), Yaw(45 + 90)); // it started with the parent's turn
 }
 

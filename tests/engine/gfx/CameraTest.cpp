@@ -18,7 +18,7 @@ protected:
         Screen::SetSize(540, 960);
         auto& o = m_Engine.GetScene().CreateObject("Camera");
         m_Camera = &o.AddComponent<Camera>();
-        o.transform().SetPosition({3.0f, 8.0f, -10.0f});
+        o.transform().SetPosition({ 3.0f, 8.0f, -10.0f });
         o.transform().SetRotation(Camera::LookRotation(glm::vec3(-0.3f, -0.6f, 1.0f)));
     }
     Engine m_Engine;
@@ -34,7 +34,7 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance)
 
 TEST_F(CameraMath, WorldToScreenAndBackRoundTrips)
 {
-    const glm::vec3 points[] = {{0, 0, 0}, {1.5f, 2.4f, -0.5f}, {-4, 0, 6}, {2, -1, 3}};
+    const glm::vec3 points[] = { { 0, 0, 0 }, { 1.5f, 2.4f, -0.5f }, { -4, 0, 6 }, { 2, -1, 3 } };
     for (const glm::vec3& p : points) {
         const glm::vec3 s = m_Camera->WorldToScreenPoint(p);
         EXPECT_GT(s.z, 0.0f);
@@ -49,7 +49,7 @@ TEST_F(CameraMath, WorldToScreenAndBackRoundTrips)
 TEST_F(CameraMath, ScreenAxesFollowTheCamera)
 {
     const Transform& t = m_Camera->transform();
-    const Ray centre = m_Camera->ScreenPointToRay({270.0f, 480.0f});
+    const Ray centre = m_Camera->ScreenPointToRay({ 270.0f, 480.0f });
     ExpectNear(centre.direction, t.Forward(), 1e-4f);
     const glm::vec3 ahead = t.Position() + t.Forward() * 10.0f;
     ExpectNear(m_Camera->WorldToScreenPoint(ahead), glm::vec3(270.0f, 480.0f, 10.0f), 1e-3f);
@@ -61,7 +61,7 @@ TEST_F(CameraMath, ScreenAxesFollowTheCamera)
     EXPECT_LT(up.y, 480.0f);
     EXPECT_NEAR(up.x, 270.0f, 1e-3f);
     // The top edge of the screen is half the vertical field of view above the centre.
-    const Ray top = m_Camera->ScreenPointToRay({270.0f, 0.0f});
+    const Ray top = m_Camera->ScreenPointToRay({ 270.0f, 0.0f });
     EXPECT_NEAR(glm::degrees(std::acos(glm::dot(top.direction, t.Forward()))), m_Camera->fieldOfView * 0.5f, 1e-2f);
 }
 

@@ -15,23 +15,24 @@ TEST_F(GlScene, LookOfAFewBricks)
     m_Renderer = &m_Engine->InstallService<Renderer>(std::make_unique<GlRenderer>(*m_Engine, options));
     LookFrom(glm::vec3(5.0f, 9.0f, -11.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     auto& ground = m_Engine->GetScene().CreateObject("Ground");
-    ground.transform().SetPosition({0, -0.2f, 0});
-    ground.AddComponent<MeshRenderer>(MeshFactory::Ground(), Material::Create("Ground", {0.78f, 0.84f, 0.95f, 1}));
-    AddBrick(2, 3, {0, 0, 0}, Material::Create("Red", {0.9f, 0.2f, 0.2f, 1}));
-    AddBrick(2, 2, {0, 1.2f, 0.5f}, Material::Create("Blue", {0.2f, 0.5f, 0.9f, 1}));
-    AddBrick(1, 2, {-2.5f, 0, 0}, Material::Create("Green", {0.2f, 0.8f, 0.4f, 1}));
-    AddBrick(1, 1, {2.0f, 0, -1.0f}, Material::Create("Yellow", {0.95f, 0.85f, 0.2f, 1}));
-    auto glass = Material::Create("Glass", {0.6f, 0.3f, 0.8f, 0.45f});
+    ground.transform().SetPosition({ 0, -0.2f, 0 });
+    ground.AddComponent<MeshRenderer>(MeshFactory::Ground(), Material::Create("Ground", { 0.78f, 0.84f, 0.95f, 1 }));
+    AddBrick(2, 3, { 0, 0, 0 }, Material::Create("Red", { 0.9f, 0.2f, 0.2f, 1 }));
+    AddBrick(2, 2, { 0, 1.2f, 0.5f }, Material::Create("Blue", { 0.2f, 0.5f, 0.9f, 1 }));
+    AddBrick(1, 2, { -2.5f, 0, 0 }, Material::Create("Green", { 0.2f, 0.8f, 0.4f, 1 }));
+    AddBrick(1, 1, { 2.0f, 0, -1.0f }, Material::Create("Yellow", { 0.95f, 0.85f, 0.2f, 1 }));
+    auto glass = Material::Create("Glass", { 0.6f, 0.3f, 0.8f, 0.45f });
     glass->SetRenderMode(Material::RenderMode::Transparent);
-    AddBrick(2, 2, {0.0f, 2.4f, 0.5f}, glass);
+    AddBrick(2, 2, { 0.0f, 2.4f, 0.5f }, glass);
     auto& tray = m_Engine->GetScene().CreateObject("Tray");
-    tray.transform().SetPosition({0, 0, -4.5f});
-    auto& trayRenderer = tray.AddComponent<MeshRenderer>(MeshFactory::BoxTray(3, 2), Material::Create("Box", {1, 1, 1, 1}));
-    trayRenderer.SetSharedMaterials({trayRenderer.SharedMaterial(), trayRenderer.SharedMaterial()});
+    tray.transform().SetPosition({ 0, 0, -4.5f });
+    auto& trayRenderer
+        = tray.AddComponent<MeshRenderer>(MeshFactory::BoxTray(3, 2), Material::Create("Box", { 1, 1, 1, 1 }));
+    trayRenderer.SetSharedMaterials({ trayRenderer.SharedMaterial(), trayRenderer.SharedMaterial() });
     trayRenderer.SetPropertyColor(glm::vec4(1, 0.55f, 0.1f, 1));
     auto& pad = m_Engine->GetScene().CreateObject("Pad");
-    pad.transform().SetPosition({3.5f, 0, -4.0f});
-    pad.AddComponent<MeshRenderer>(MeshFactory::HoldMarker(), Material::Create("Pad", {1, 1, 1, 1}));
+    pad.transform().SetPosition({ 3.5f, 0, -4.0f });
+    pad.AddComponent<MeshRenderer>(MeshFactory::HoldMarker(), Material::Create("Pad", { 1, 1, 1, 1 }));
     m_Engine->Step(1.0 / 60.0);
     const auto path = std::filesystem::path(ZEZOD_BINARY_DIR) / "gfx_look.png";
     EXPECT_TRUE(m_Renderer->Screenshot(path.string()));
@@ -55,17 +56,17 @@ int Dominant(const glm::ivec3& c)
 
 TEST_F(GlScene, BrickIsDrawnInItsColourWhereTheCameraProjectsIt)
 {
-    m_Camera->backgroundTop = {0.1f, 0.1f, 0.1f, 1};
-    m_Camera->backgroundBottom = {0.1f, 0.1f, 0.1f, 1};
+    m_Camera->backgroundTop = { 0.1f, 0.1f, 0.1f, 1 };
+    m_Camera->backgroundBottom = { 0.1f, 0.1f, 0.1f, 1 };
     // Table: colour, its dominant channel, a place in view.
     const struct {
         glm::vec4 color;
         int channel;
         glm::vec3 position;
     } cases[] = {
-        {{0.9f, 0.2f, 0.2f, 1}, 0, {0, 0, 0}},
-        {{0.2f, 0.8f, 0.3f, 1}, 1, {-3, 0, 1}},
-        {{0.2f, 0.4f, 0.9f, 1}, 2, {3, 0, 2}},
+        { { 0.9f, 0.2f, 0.2f, 1 }, 0, { 0, 0, 0 } },
+        { { 0.2f, 0.8f, 0.3f, 1 }, 1, { -3, 0, 1 } },
+        { { 0.2f, 0.4f, 0.9f, 1 }, 2, { 3, 0, 2 } },
     };
     std::vector<MeshRenderer*> bricks;
     for (const auto& c : cases) {
@@ -76,7 +77,7 @@ TEST_F(GlScene, BrickIsDrawnInItsColourWhereTheCameraProjectsIt)
         const glm::vec3 frontCentre = cases[i].position + glm::vec3(0.0f, 0.6f, -1.0f);
         EXPECT_EQ(Dominant(PixelAt(frontCentre)), cases[i].channel) << "brick " << i;
     }
-    const glm::ivec3 corner = Pixel({5, 5});
+    const glm::ivec3 corner = Pixel({ 5, 5 });
     EXPECT_NEAR(corner.r, 26, 6);
     EXPECT_NEAR(corner.g, 26, 6);
     EXPECT_NEAR(corner.b, 26, 6);
@@ -89,38 +90,38 @@ TEST_F(GlScene, BrickIsDrawnInItsColourWhereTheCameraProjectsIt)
 
 TEST_F(GlScene, TransparentBrickBlendsOverWhatIsBehind)
 {
-    m_Camera->backgroundTop = m_Camera->backgroundBottom = {0.05f, 0.05f, 0.05f, 1};
-    AddBrick(4, 1, {0, 0, 3}, Material::Create("Red", {0.9f, 0.1f, 0.1f, 1}));
-    auto glass = Material::Create("Glass", {0.1f, 0.2f, 0.95f, 0.5f});
+    m_Camera->backgroundTop = m_Camera->backgroundBottom = { 0.05f, 0.05f, 0.05f, 1 };
+    AddBrick(4, 1, { 0, 0, 3 }, Material::Create("Red", { 0.9f, 0.1f, 0.1f, 1 }));
+    auto glass = Material::Create("Glass", { 0.1f, 0.2f, 0.95f, 0.5f });
     glass->SetRenderMode(Material::RenderMode::Transparent);
-    AddBrick(2, 1, {0, 0, 0}, glass);
-    LookFrom({0, 0.6f, -10}, {0, 0.6f, 0});
+    AddBrick(2, 1, { 0, 0, 0 }, glass);
+    LookFrom({ 0, 0.6f, -10 }, { 0, 0.6f, 0 });
     Draw();
-    const glm::ivec3 through = PixelAt({0, 0.6f, -0.5f});
+    const glm::ivec3 through = PixelAt({ 0, 0.6f, -0.5f });
     EXPECT_GT(through.r, 60) << "the red brick behind shows through";
     EXPECT_GT(through.b, 60) << "the blue glass tints it";
-    const glm::ivec3 redOnly = PixelAt({1.6f, 0.6f, 2.5f});
+    const glm::ivec3 redOnly = PixelAt({ 1.6f, 0.6f, 2.5f });
     EXPECT_EQ(Dominant(redOnly), 0);
 
     // The same colour opaque hides the red brick completely.
     glass->SetRenderMode(Material::RenderMode::Opaque);
     Draw();
-    EXPECT_EQ(Dominant(PixelAt({0, 0.6f, -0.5f})), 2);
+    EXPECT_EQ(Dominant(PixelAt({ 0, 0.6f, -0.5f })), 2);
 }
 
 TEST_F(GlScene, SameMeshAndStateDrawInOneCall)
 {
-    auto shared = Material::Create("Shared", {0.9f, 0.2f, 0.2f, 1});
-    LookFrom({0, 30, -30}, {0, 0, 0});
+    auto shared = Material::Create("Shared", { 0.9f, 0.2f, 0.2f, 1 });
+    LookFrom({ 0, 30, -30 }, { 0, 0, 0 });
     std::vector<MeshRenderer*> bricks;
     for (int i = 0; i < 100; ++i) {
-        bricks.push_back(&AddBrick(2, 2, {(i % 10) * 2.5f - 11.0f, 0, (i / 10) * 2.5f - 11.0f}, shared));
+        bricks.push_back(&AddBrick(2, 2, { (i % 10) * 2.5f - 11.0f, 0, (i / 10) * 2.5f - 11.0f }, shared));
     }
     Draw();
     EXPECT_EQ(m_Renderer->Stats().drawCalls, 1);
     EXPECT_EQ(m_Renderer->Stats().visibleRenderers, 100);
-    EXPECT_EQ(m_Renderer->Stats().triangles,
-        100 * static_cast<std::int64_t>(MeshFactory::Brick(2, 2)->TriangleCount()));
+    EXPECT_EQ(
+        m_Renderer->Stats().triangles, 100 * static_cast<std::int64_t>(MeshFactory::Brick(2, 2)->TriangleCount()));
 
     // Colours that differ by override or by per-renderer copies still share the call.
     for (int i = 0; i < 100; ++i) {
@@ -143,12 +144,12 @@ TEST_F(GlScene, SameMeshAndStateDrawInOneCall)
 
 TEST_F(GlScene, BillboardsDrawAsOneBatchOverTheScene)
 {
-    m_Camera->backgroundTop = m_Camera->backgroundBottom = {0, 0, 0, 1};
+    m_Camera->backgroundTop = m_Camera->backgroundBottom = { 0, 0, 0, 1 };
     std::vector<BillboardInstance> dots(50);
     for (std::size_t i = 0; i < dots.size(); ++i) {
         dots[i].position = glm::vec3(static_cast<float>(i % 5) - 2.0f, 0.6f, static_cast<float>(i / 5) * 0.1f);
         dots[i].size = 0.8f;
-        dots[i].color = {0.1f, 1.0f, 0.1f, 1.0f};
+        dots[i].color = { 0.1f, 1.0f, 0.1f, 1.0f };
     }
     m_Renderer->SubmitBillboards(dots);
     Draw();

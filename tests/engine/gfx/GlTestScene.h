@@ -39,8 +39,8 @@ protected:
         m_Engine = std::make_unique<engine::Engine>();
         engine::GlRenderer::Options options;
         options.msaaSamples = 0; // exact pixels for the checks
-        m_Renderer = &m_Engine->InstallService<engine::Renderer>(
-            std::make_unique<engine::GlRenderer>(*m_Engine, options));
+        m_Renderer
+            = &m_Engine->InstallService<engine::Renderer>(std::make_unique<engine::GlRenderer>(*m_Engine, options));
         ASSERT_TRUE(m_Renderer->IsDrawing());
         auto& camObject = m_Engine->GetScene().CreateObject("Main Camera");
         camObject.SetTag("MainCamera");
@@ -73,12 +73,9 @@ protected:
         const int x = std::clamp(static_cast<int>(px.x), 0, m_Width - 1);
         const int y = std::clamp(static_cast<int>(px.y), 0, m_Height - 1);
         const std::size_t i = (static_cast<std::size_t>(y) * m_Width + x) * 4;
-        return {m_Pixels[i], m_Pixels[i + 1], m_Pixels[i + 2]};
+        return { m_Pixels[i], m_Pixels[i + 1], m_Pixels[i + 2] };
     }
-    glm::ivec3 PixelAt(const glm::vec3& world) const
-    {
-        return Pixel(glm::vec2(m_Camera->WorldToScreenPoint(world)));
-    }
+    glm::ivec3 PixelAt(const glm::vec3& world) const { return Pixel(glm::vec2(m_Camera->WorldToScreenPoint(world))); }
 
     static inline std::unique_ptr<engine::GlSurface> s_Surface;
     static inline std::string s_Error;

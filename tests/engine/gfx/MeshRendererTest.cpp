@@ -15,7 +15,7 @@ namespace {
 
 class Renderers : public ::testing::Test {
 protected:
-    MeshRenderer& Add(const std::string& name, MaterialPtr material = Material::Create("M", {1, 0, 0, 1}))
+    MeshRenderer& Add(const std::string& name, MaterialPtr material = Material::Create("M", { 1, 0, 0, 1 }))
     {
         return m_Engine.GetScene().CreateObject(name).AddComponent<MeshRenderer>(MeshFactory::Brick(2, 3), material);
     }
@@ -29,26 +29,26 @@ protected:
 
 TEST_F(Renderers, GetMaterialGivesEachRendererItsOwnCopyOnce)
 {
-    auto shared = Material::Create("Shared", {0, 1, 0, 1});
+    auto shared = Material::Create("Shared", { 0, 1, 0, 1 });
     MeshRenderer& a = Add("A", shared);
     MeshRenderer& b = Add("B", shared);
     MaterialPtr own = a.GetMaterial();
     EXPECT_NE(own, shared);
     EXPECT_EQ(a.GetMaterial(), own);
     EXPECT_EQ(a.SharedMaterial(), own);
-    own->SetColor({0, 0, 1, 1});
+    own->SetColor({ 0, 0, 1, 1 });
     EXPECT_EQ(shared->Color(), glm::vec4(0, 1, 0, 1));
     EXPECT_EQ(b.SharedMaterial(), shared);
     EXPECT_EQ(a.GetMaterial(3), nullptr);
     // Assigning shared materials again drops the copy; the next access copies anew.
-    a.SetSharedMaterials({shared});
+    a.SetSharedMaterials({ shared });
     EXPECT_NE(a.GetMaterial(), shared);
 }
 
 TEST_F(Renderers, EffectiveColourLayersSlotOverRendererOverMaterial)
 {
     MeshRenderer& r = Add("R");
-    r.SetSharedMaterials({Material::Create("S0", {1, 0, 0, 1}), Material::Create("S1", {0, 1, 0, 1})});
+    r.SetSharedMaterials({ Material::Create("S0", { 1, 0, 0, 1 }), Material::Create("S1", { 0, 1, 0, 1 }) });
     EXPECT_EQ(r.GetEffectiveColor(1), glm::vec4(0, 1, 0, 1));
     r.SetPropertyColor(glm::vec4(0, 0, 1, 1));
     EXPECT_EQ(r.GetEffectiveColor(0), glm::vec4(0, 0, 1, 1));
@@ -93,8 +93,8 @@ TEST_F(Renderers, RegistryListsExactlyTheActiveEnabledRenderers)
 TEST_F(Renderers, WorldBoundsFollowTheTransform)
 {
     MeshRenderer& r = Add("R");
-    r.transform().SetPosition({10, 1.2f, 0});
-    r.transform().SetLocalEulerAngles({0, 90, 0});
+    r.transform().SetPosition({ 10, 1.2f, 0 });
+    r.transform().SetLocalEulerAngles({ 0, 90, 0 });
     const Bounds b = r.WorldBounds();
     EXPECT_NEAR(b.center.x, 10.0f, 1e-4f);
     EXPECT_NEAR(b.min().y, 1.2f, 1e-4f);
@@ -107,10 +107,10 @@ TEST_F(Renderers, WorldBoundsFollowTheTransform)
 
 TEST(Materials, PropertiesStateAndCopies)
 {
-    auto m = Material::Create("Base", {0.5f, 0.5f, 0.5f, 1});
+    auto m = Material::Create("Base", { 0.5f, 0.5f, 0.5f, 1 });
     EXPECT_EQ(Material::PropertyToID("_BaseColor"), Material::PropertyToID("_Color"));
     EXPECT_EQ(Material::PropertyToID("_Glossiness"), Material::PropertyToID("_Glossiness"));
-    m->SetColor("_BaseColor", {1, 0, 0, 1});
+    m->SetColor("_BaseColor", { 1, 0, 0, 1 });
     EXPECT_EQ(m->Color(), glm::vec4(1, 0, 0, 1));
     EXPECT_FALSE(m->HasProperty("_Mode"));
     m->SetInt("_SrcBlend", 5);
@@ -128,10 +128,10 @@ TEST(Materials, PropertiesStateAndCopies)
     EXPECT_TRUE(copy->IsKeywordEnabled("_ALPHABLEND_ON"));
     EXPECT_EQ(copy->GetTag("RenderType"), "Transparent");
     EXPECT_EQ(copy->GetInt("_SrcBlend"), 5);
-    copy->SetColor({0, 1, 0, 1});
+    copy->SetColor({ 0, 1, 0, 1 });
     EXPECT_EQ(m->Color(), glm::vec4(1, 0, 0, 1));
 
-    auto other = Material::Create("Other", {0, 0, 1, 1}, Material::ShadingKind::Unlit);
+    auto other = Material::Create("Other", { 0, 0, 1, 1 }, Material::ShadingKind::Unlit);
     other->CopyPropertiesFrom(*m);
     EXPECT_EQ(other->Name(), "Other");
     EXPECT_EQ(other->Color(), glm::vec4(1, 0, 0, 1));

@@ -23,7 +23,7 @@ std::set<std::pair<int, int>> StudCentres(const Mesh& m)
             const float fx = p.x * 2.0f;
             const float fz = p.z * 2.0f;
             if (std::abs(fx - std::round(fx)) < 1e-4f && std::abs(fz - std::round(fz)) < 1e-4f) {
-                centres.insert({static_cast<int>(std::round(fx)), static_cast<int>(std::round(fz))});
+                centres.insert({ static_cast<int>(std::round(fx)), static_cast<int>(std::round(fz)) });
             }
         }
     }
@@ -47,7 +47,7 @@ void ExpectOutwardWinding(const Mesh& m)
 
 TEST(MeshFactory, BricksHaveTheirFootprintHeightAndStuds)
 {
-    const std::pair<int, int> footprints[] = {{1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 2}, {4, 4}};
+    const std::pair<int, int> footprints[] = { { 1, 1 }, { 1, 2 }, { 2, 2 }, { 2, 3 }, { 3, 2 }, { 4, 4 } };
     for (auto [sx, sz] : footprints) {
         SCOPED_TRACE(std::to_string(sx) + "x" + std::to_string(sz));
         MeshPtr brick = MeshFactory::Brick(sx, sz);
@@ -100,8 +100,8 @@ TEST(MeshFactory, TrayMarkerAndPrimitivesAreWellFormed)
     EXPECT_NEAR(pad.size().z, 2.2f, 1e-4f);
     EXPECT_NEAR(pad.min().y, 0.0f, 1e-4f);
 
-    for (const MeshPtr& m : {tray, MeshFactory::HoldMarker(), MeshFactory::Ground(), MeshFactory::Cube(),
-             MeshFactory::Quad(), MeshFactory::Sphere()}) {
+    for (const MeshPtr& m : { tray, MeshFactory::HoldMarker(), MeshFactory::Ground(), MeshFactory::Cube(),
+             MeshFactory::Quad(), MeshFactory::Sphere() }) {
         for (std::uint32_t i : m->indices) {
             ASSERT_LT(i, m->positions.size()) << m->Name();
         }
@@ -115,8 +115,8 @@ TEST(MeshFactory, TrayMarkerAndPrimitivesAreWellFormed)
 TEST(Bounds, EncapsulateContainsAndTransform)
 {
     Bounds b(glm::vec3(0.0f), glm::vec3(2.0f, 1.0f, 4.0f));
-    EXPECT_TRUE(b.Contains({1.0f, 0.5f, -2.0f}));
-    EXPECT_FALSE(b.Contains({1.01f, 0.0f, 0.0f}));
+    EXPECT_TRUE(b.Contains({ 1.0f, 0.5f, -2.0f }));
+    EXPECT_FALSE(b.Contains({ 1.01f, 0.0f, 0.0f }));
     b.Encapsulate(glm::vec3(3.0f, 0.0f, 0.0f));
     EXPECT_FLOAT_EQ(b.min().x, -1.0f);
     EXPECT_FLOAT_EQ(b.max().x, 3.0f);

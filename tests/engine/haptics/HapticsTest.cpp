@@ -39,7 +39,7 @@ TEST_F(HapticsTest, EachPresetIsTracedByItsName)
     haptics.Play(engine::HapticPreset::Selection);
     haptics.Play(engine::HapticPreset::Success);
     haptics.Play(engine::HapticPreset::RigidImpact);
-    EXPECT_EQ(HapticPresetsTraced(), (std::vector<std::string>{"Selection", "Success", "RigidImpact"}));
+    EXPECT_EQ(HapticPresetsTraced(), (std::vector<std::string> { "Selection", "Success", "RigidImpact" }));
 }
 
 TEST_F(HapticsTest, NothingPlaysWhileSwitchedOffAndPlayingResumesWhenOn)
@@ -50,7 +50,7 @@ TEST_F(HapticsTest, NothingPlaysWhileSwitchedOffAndPlayingResumesWhenOn)
     EXPECT_TRUE(HapticPresetsTraced().empty());
     haptics.SetEnabled(true);
     haptics.Play(engine::HapticPreset::RigidImpact);
-    EXPECT_EQ(HapticPresetsTraced(), (std::vector<std::string>{"RigidImpact"}));
+    EXPECT_EQ(HapticPresetsTraced(), (std::vector<std::string> { "RigidImpact" }));
 }
 
 } // namespace

@@ -19,7 +19,7 @@ namespace {
 
 void PushWindowEvent(Uint8 kind)
 {
-    SDL_Event e{};
+    SDL_Event e {};
     e.type = SDL_WINDOWEVENT;
     e.window.event = kind;
     SDL_PushEvent(&e);
@@ -27,7 +27,7 @@ void PushWindowEvent(Uint8 kind)
 
 void PushMouse(Uint32 type, int x, int y)
 {
-    SDL_Event e{};
+    SDL_Event e {};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
         e.motion.x = x;
@@ -77,7 +77,7 @@ TEST(Platform, WindowDrawsAndTurnsEventsIntoEngineInput)
     PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     platform.RunFrame(engine);
-    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(pauses, (std::vector<bool> { true, false }));
 
     // The mouse is one finger while its button is held; moves without a button are not input.
     std::vector<PointerEvent::Kind> kinds;
@@ -86,7 +86,7 @@ TEST(Platform, WindowDrawsAndTurnsEventsIntoEngineInput)
         EXPECT_EQ(p.fingerId, PointerEvent::MOUSE_ID);
     });
     int taps = 0;
-    glm::vec2 tapAt{0.0f};
+    glm::vec2 tapAt { 0.0f };
     auto tapSub = TouchService::Get().OnFingerTap.Subscribe([&](const Finger& f) {
         ++taps;
         tapAt = f.screenPosition;
@@ -96,13 +96,14 @@ TEST(Platform, WindowDrawsAndTurnsEventsIntoEngineInput)
     PushMouse(SDL_MOUSEMOTION, 101, 201);
     PushMouse(SDL_MOUSEBUTTONUP, 101, 201);
     platform.RunFrame(engine);
-    EXPECT_EQ(kinds, (std::vector<PointerEvent::Kind>{
-                         PointerEvent::Kind::Down, PointerEvent::Kind::Move, PointerEvent::Kind::Up}));
+    EXPECT_EQ(kinds,
+        (std::vector<PointerEvent::Kind> {
+            PointerEvent::Kind::Down, PointerEvent::Kind::Move, PointerEvent::Kind::Up }));
     EXPECT_EQ(taps, 1);
     EXPECT_NEAR(tapAt.x, 101.0f, 1e-3f);
     EXPECT_NEAR(tapAt.y, 201.0f, 1e-3f);
 
-    SDL_Event quit{};
+    SDL_Event quit {};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     platform.RunFrame(engine);

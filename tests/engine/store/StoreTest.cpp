@@ -116,13 +116,28 @@ TEST_F(StoreTest, SaveWritesEveryKindOfPendingChange)
         std::optional<int> a, b, c; // on disk after Save
     };
     const Step steps[] = {
-        {"overwrite", [](Store& st) { st.SetInt("A", 10); }, 10, 2, std::nullopt},
-        {"delete", [](Store& st) { st.DeleteKey("B"); }, 10, std::nullopt, std::nullopt},
-        {"delete then set", [](Store& st) { st.DeleteKey("A"); st.SetInt("A", 11); }, 11, std::nullopt, std::nullopt},
-        {"set then delete", [](Store& st) { st.SetInt("C", 5); st.DeleteKey("C"); }, 11, std::nullopt, std::nullopt},
-        {"delete all", [](Store& st) { st.DeleteAll(); }, std::nullopt, std::nullopt, std::nullopt},
-        {"delete all then set", [](Store& st) { st.SetInt("A", 1); st.DeleteAll(); st.SetInt("C", 3); },
-         std::nullopt, std::nullopt, 3},
+        { "overwrite", [](Store& st) { st.SetInt("A", 10); }, 10, 2, std::nullopt },
+        { "delete", [](Store& st) { st.DeleteKey("B"); }, 10, std::nullopt, std::nullopt },
+        { "delete then set",
+            [](Store& st) {
+                st.DeleteKey("A");
+                st.SetInt("A", 11);
+            },
+            11, std::nullopt, std::nullopt },
+        { "set then delete",
+            [](Store& st) {
+                st.SetInt("C", 5);
+                st.DeleteKey("C");
+            },
+            11, std::nullopt, std::nullopt },
+        { "delete all", [](Store& st) { st.DeleteAll(); }, std::nullopt, std::nullopt, std::nullopt },
+        { "delete all then set",
+            [](Store& st) {
+                st.SetInt("A", 1);
+                st.DeleteAll();
+                st.SetInt("C", 3);
+            },
+            std::nullopt, std::nullopt, 3 },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -180,14 +195,14 @@ TEST_F(StoreTest, GetHasAndDeleteWorkBeforeOpenAndAfter)
 TEST_F(StoreTest, KeysAreDataAndValuesKeepTheirRange)
 {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"", 1},
-        {"'; DROP TABLE kv; --", 2},
-        {"key with \"quotes\" and ?1 :name @x", 3},
-        {"stufe_übrig_\xe2\x9c\x93", 4},
-        {std::string("nul\0inside", 10), 5},
-        {"MIN", INT_MIN},
-        {"MAX", INT_MAX},
-        {std::string(5000, 'k'), -1},
+        { "", 1 },
+        { "'; DROP TABLE kv; --", 2 },
+        { "key with \"quotes\" and ?1 :name @x", 3 },
+        { "stufe_übrig_\xe2\x9c\x93", 4 },
+        { std::string("nul\0inside", 10), 5 },
+        { "MIN", INT_MIN },
+        { "MAX", INT_MAX },
+        { std::string(5000, 'k'), -1 },
     };
     {
         auto s = OpenStore(File());
@@ -235,7 +250,7 @@ struct BadFile {
     std::function<void(const fs::path&)> make;
 };
 
-class StoreRecoveryTest : public StoreTest, public ::testing::WithParamInterface<BadFile> {};
+class StoreRecoveryTest : public StoreTest, public ::testing::WithParamInterface<BadFile> { };
 
 TEST_P(StoreRecoveryTest, BadFileIsMovedAsideWithOneWarningAndTheGameStartsFresh)
 {
@@ -275,35 +290,33 @@ std::string Garbage(std::size_t n)
     return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, StoreRecoveryTest,
-    ::testing::Values(
-        BadFile{"Garbage", [](const fs::path& f) { WriteBytes(f, Garbage(4096)); }},
-        BadFile{"ShortText", [](const fs::path& f) { WriteBytes(f, "not a database\n"); }},
-        BadFile{"Directory", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
-        BadFile{"DamagedPages",
-                [](const fs::path& f) {
-                    // A real store whose pages after the header are overwritten.
-                    {
-                        engine::Store s(engine::Engine::Get());
-                        s.Open(f);
-                        for (int i = 0; i < 500; ++i) {
-                            s.SetInt("K" + std::to_string(i), i);
-                        }
-                        s.Save();
+INSTANTIATE_TEST_SUITE_P(Files, StoreRecoveryTest,
+    ::testing::Values(BadFile { "Garbage", [](const fs::path& f) { WriteBytes(f, Garbage(4096)); } },
+        BadFile { "ShortText", [](const fs::path& f) { WriteBytes(f, "not a database\n"); } },
+        BadFile { "Directory", [](const fs::path& f) { fs::create_directories(f / "inside"); } },
+        BadFile { "DamagedPages",
+            [](const fs::path& f) {
+                // A real store whose pages after the header are overwritten.
+                {
+                    engine::Store s(engine::Engine::Get());
+                    s.Open(f);
+                    for (int i = 0; i < 500; ++i) {
+                        s.SetInt("K" + std::to_string(i), i);
                     }
-                    std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
-                    io.seekp(100);
-                    io << Garbage(8000);
-                }},
-        BadFile{"ForeignSchema",
-                [](const fs::path& f) {
-                    // A database, but with a table of another shape under our table's name.
-                    sqlite3* db = nullptr;
-                    sqlite3_open(f.c_str(), &db);
-                    sqlite3_exec(db, "CREATE TABLE kv (name TEXT, data BLOB)", nullptr, nullptr, nullptr);
-                    sqlite3_close(db);
-                }}),
+                    s.Save();
+                }
+                std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+                io.seekp(100);
+                io << Garbage(8000);
+            } },
+        BadFile { "ForeignSchema",
+            [](const fs::path& f) {
+                // A database, but with a table of another shape under our table's name.
+                sqlite3* db = nullptr;
+                sqlite3_open(f.c_str(), &db);
+                sqlite3_exec(db, "CREATE TABLE kv (name TEXT, data BLOB)", nullptr, nullptr, nullptr);
+                sqlite3_close(db);
+            } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, UnreadableFileIsMovedAside)
@@ -360,10 +373,10 @@ TEST(StoreDefaultDirectory, FollowsXdgThenHome)
         fs::path expected;
     };
     const Case cases[] = {
-        {"/data/xdg", "/home/u", "/data/xdg/zezod"},
-        {nullptr, "/home/u", "/home/u/.local/share/zezod"},
-        {"", "/home/u", "/home/u/.local/share/zezod"},
-        {"relative/dir", "/home/u", "/home/u/.local/share/zezod"},
+        { "/data/xdg", "/home/u", "/data/xdg/zezod" },
+        { nullptr, "/home/u", "/home/u/.local/share/zezod" },
+        { "", "/home/u", "/home/u/.local/share/zezod" },
+        { "relative/dir", "/home/u", "/home/u/.local/share/zezod" },
     };
     auto keep = [](const char* name) {
         const char* v = std::getenv(name);

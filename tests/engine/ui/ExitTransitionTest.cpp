@@ -13,11 +13,11 @@ class TransitionFixture : public UiFixture {
 protected:
     TransitionFixture()
     {
-        panel = &Element("Message", {800, 300});
+        panel = &Element("Message", { 800, 300 });
         transition = &panel->AddComponent<engine::ExitTransition>();
         transition->exitDuration = 0.25f;
         transition->enterDuration = 0.1f;
-        transition->exitOffset = {0, 400};
+        transition->exitOffset = { 0, 400 };
         subscription = transition->OnExitCompleted.Subscribe([this] {
             ++notified;
             activeWhenNotified = panel->ActiveSelf();
@@ -39,7 +39,7 @@ TEST_F(TransitionFixture, ExitSlidesFadesThenDeactivatesAndReportsOnce)
     int callbacks = 0;
     ASSERT_TRUE(transition->PlayExit([&] { ++callbacks; }));
     EXPECT_FALSE(transition->PlayExit([&] { callbacks += 100; })); // already leaving
-    Frames(6);                                                      // 0.1 s
+    Frames(6); // 0.1 s
     EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_LT(transition->Alpha(), 1.0f);
     EXPECT_GT(panel->GetComponent<engine::UiRect>()->MotionOffset().y, 0.0f);
@@ -109,14 +109,14 @@ TEST_F(TransitionFixture, HidingOrCancellingMidExitReportsNothing)
 
 TEST_F(TransitionFixture, ButtonsOfALeavingPanelDoNotRespond)
 {
-    engine::GameObject& b = Element("ok", {300, 150}, {0, 0}, panel);
+    engine::GameObject& b = Element("ok", { 300, 150 }, { 0, 0 }, panel);
     b.AddComponent<engine::Image>();
     auto& button = b.AddComponent<engine::Button>();
     int clicks = 0;
     auto sub = button.onClick.Subscribe([&] { ++clicks; });
     transition->exitDuration = 1.0f;
     ASSERT_TRUE(transition->PlayExit());
-    Touch({{270, 480}});
+    Touch({ { 270, 480 } });
     EXPECT_EQ(clicks, 0);
 
     // Drawing sees the fade through the node's alpha.

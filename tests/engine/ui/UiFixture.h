@@ -30,7 +30,7 @@ protected:
         engine::GameObject* parent = nullptr)
     {
         engine::GameObject& o = engine.GetScene().CreateObject(name, &(parent ? *parent : *canvasObject).transform());
-        o.AddComponent<engine::UiRect>().SetCentered({0.5f, 0.5f}, size, position);
+        o.AddComponent<engine::UiRect>().SetCentered({ 0.5f, 0.5f }, size, position);
         return o;
     }
 
