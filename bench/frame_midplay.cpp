@@ -18,12 +18,12 @@
 #include "engine/tween/Tweens.h"
 #include "game/boxes/BlockSorter.h"
 #include "game/boxes/CompletionArea.h"
+#include "game/common/LevelFile.h"
 #include "game/figure/BlockFigureInitializer.h"
 #include "game/figure/BlockTappedTrigger.h"
 #include "game/figure/LegoBlock.h"
 #include "game/flow/GameplayManager.h"
 #include "game/input/InputGameEvents.h"
-#include "game/levels/LevelFile.h"
 
 namespace fs = std::filesystem;
 

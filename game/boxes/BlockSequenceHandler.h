@@ -21,8 +21,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
-#include "game/levels/LevelTypes.h"
 
 class BlockFigureInitializer;
 class BlockSorter;

@@ -24,8 +24,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/boxes/HoldPosition.h"
+#include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
-#include "game/levels/LevelTypes.h"
 
 namespace engine {
 class GameObject;

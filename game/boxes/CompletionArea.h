@@ -18,8 +18,8 @@
 #include "engine/core/EventChannel.h"
 #include "engine/core/Notification.h"
 #include "engine/core/Object.h"
+#include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
-#include "game/levels/LevelTypes.h"
 
 namespace engine {
 class GameObject;

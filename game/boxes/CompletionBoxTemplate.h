@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "engine/gfx/Material.h"
+#include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
-#include "game/levels/LevelTypes.h"
 
 namespace engine {
 class Scene;

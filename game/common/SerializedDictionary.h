@@ -27,7 +27,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Object.h"
-#include "game/levels/LevelTypes.h"
+#include "game/common/LevelTypes.h"
 
 // The save and load hooks of data that has a stored form of its own.
 class ISerializationCallbackReceiver {

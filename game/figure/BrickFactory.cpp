@@ -10,10 +10,10 @@
 #include "engine/gfx/MeshFactory.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/common/LevelFile.h"
 #include "game/figure/BlockTappedTrigger.h"
 #include "game/figure/LegoBlock.h"
 #include "game/figure/MaterialExtensions.h"
-#include "game/levels/LevelFile.h"
 
 namespace {
 constexpr int TAP_LAYER = 6;

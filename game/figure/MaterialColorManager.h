@@ -13,10 +13,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/gfx/Material.h"
+#include "game/common/ColorPalette.h"
+#include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
 #include "game/core/ICoreSystemManager.h"
-#include "game/figure/ColorPalette.h"
-#include "game/levels/LevelTypes.h"
 
 namespace engine {
 class MeshRenderer;

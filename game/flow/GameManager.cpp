@@ -92,6 +92,7 @@ void GameManager::OnSceneLoaded(const std::string&)
     LevelManager& levels = *m_LevelManager;
     const LevelObject& definition = levels.GetLevelData(m_CurrentLevel);
     const LevelDifficulty difficulty = definition.Difficulty;
+    levels.SetShownNumber(m_CurrentLevelCount);
     levels.LoadLevel(m_CurrentLevel);
 
     if (UIManager* ui = m_UIManager.Get()) {

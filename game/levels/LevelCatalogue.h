@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/LevelFile.h"
+#include "game/common/LevelFile.h"
 
 struct LevelCatalogueEntry {
     std::string file;

@@ -10,12 +10,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "game/common/LevelFile.h"
 #include "game/core/CoreSystems.h"
 #include "game/figure/LegoBlock.h"
 #include "game/figure/MaterialColorManager.h"
-#include "game/flow/GameManager.h"
 #include "game/levels/LevelCatalogue.h"
-#include "game/levels/LevelFile.h"
 
 int LevelManager::GetLevelCount() const
 {
@@ -49,10 +48,9 @@ void LevelManager::LoadLevel(int level)
         engine::Log::Warning("LevelManager: no MaterialColorManager is registered; the level's palette is not applied");
     }
 
-    const GameManager* game = GameManager::Instance();
     engine::Trace::Emit("level_loaded",
-        { { "level", m_Level }, { "number", game ? game->CurrentLevelCount() : m_Level + 1 },
-            { "name", placed.LevelName() }, { "bricks", placed.Blocks.size() } });
+        { { "level", m_Level }, { "number", m_ShownNumber.value_or(m_Level + 1) }, { "name", placed.LevelName() },
+            { "bricks", placed.Blocks.size() } });
 
     if (OnLevelLoaded().HasSubscribers()) {
         OnLevelLoaded().Raise(LevelData { engine::Ref<LevelObject>(placed) });

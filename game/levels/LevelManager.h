@@ -9,6 +9,7 @@
 // Templates are LevelObjects on inactive objects that the catalogue's owner keeps alive across
 // loads (children of the game manager's object); copies belong to the scene and go with it.
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -52,6 +53,9 @@ public:
     void SetBrickSettings(BrickSettings settings) { m_BrickSettings = std::move(settings); }
     BrickSettings& GetBrickSettings() { return m_BrickSettings; }
     int LastLoadedLevel() const { return m_Level; }
+    // The level number the player sees, for the level_loaded trace; the game manager sets it
+    // before each load. Without it the trace shows the index plus one.
+    void SetShownNumber(int number) { m_ShownNumber = number; }
 
 private:
     LevelObject& Template(int level) const;
@@ -60,6 +64,7 @@ private:
     int m_Level = 0;
     bool m_Override = false;
     int m_OverrideLevel = 0;
+    std::optional<int> m_ShownNumber;
     std::vector<engine::Ref<LevelObject>> m_LevelObjects;
     BrickSettings m_BrickSettings;
 };

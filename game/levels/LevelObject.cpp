@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/common/LevelFile.h"
 #include "game/figure/LegoBlock.h"
-#include "game/levels/LevelFile.h"
 
 LevelObject& LevelObject::CreateTemplate(
     engine::Scene& scene, engine::Transform* parent, std::shared_ptr<const LevelFileData> data)

@@ -12,10 +12,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/common/BoxEstimate.h"
+#include "game/common/ColorPalette.h"
+#include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
-#include "game/figure/ColorPalette.h"
-#include "game/levels/BoxEstimate.h"
-#include "game/levels/LevelTypes.h"
 
 namespace engine {
 class GameObject;

@@ -18,8 +18,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/common/SoundType.h"
 #include "game/core/ICoreSystemManager.h"
-#include "game/presentation/SoundType.h"
 
 namespace engine {
 class AudioClip;

@@ -19,7 +19,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Notification.h"
 #include "engine/core/Object.h"
-#include "game/levels/LevelTypes.h"
+#include "game/common/LevelTypes.h"
 
 namespace engine {
 class GameObject;

@@ -8,7 +8,7 @@
 
 #include "engine/core/Notification.h"
 #include "engine/gfx/Mesh.h"
-#include "game/levels/LevelTypes.h"
+#include "game/common/LevelTypes.h"
 
 enum class ColorSymbolShape { None, Circle, Square, Triangle, Diamond, Star, Plus };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Panel and button identities of the user interface, and the heads-up display's data.
 
-#include "game/levels/LevelTypes.h"
+#include "game/common/LevelTypes.h"
 
 enum class UIPanelType { None = 0, MainMenu = 1, GameHUD = 2, GameOver = 3, GameWon = 4, Pause = 5, LoadingScreen = 6 };
 

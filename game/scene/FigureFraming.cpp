@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Screen.h"
+#include "game/common/LevelFile.h"
 #include "game/input/ObjectZoomer.h"
-#include "game/levels/LevelFile.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelObject.h"
 

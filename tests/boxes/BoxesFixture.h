@@ -23,10 +23,10 @@
 #include "game/boxes/CompletionArea.h"
 #include "game/boxes/CompletionBox.h"
 #include "game/boxes/CompletionBoxTemplate.h"
+#include "game/common/LevelFile.h"
 #include "game/figure/BlockFigureInitializer.h"
 #include "game/figure/BrickFactory.h"
 #include "game/figure/LegoBlock.h"
-#include "game/levels/LevelFile.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelObject.h"
 

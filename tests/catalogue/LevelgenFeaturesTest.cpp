@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/levels/LevelFile.h"
+#include "game/common/LevelFile.h"
 #include "tools/common/levelgen/BrickPacker.h"
 #include "tools/common/levelgen/VoxFile.h"
 #include "tools/common/levelgen/VoxelFigure.h"

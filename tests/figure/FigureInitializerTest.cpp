@@ -9,9 +9,9 @@
 #include "engine/core/Transform.h"
 #include "engine/input/TouchService.h"
 #include "game/boxes/BlockSequenceHandler.h"
+#include "game/common/BoxEstimate.h"
 #include "game/figure/BlockTappedTrigger.h"
 #include "game/input/TapNotifier.h"
-#include "game/levels/BoxEstimate.h"
 #include "game/scene/GameQueries.h"
 
 using FigureInitializerTest = FigureFixture;

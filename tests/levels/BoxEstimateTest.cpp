@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/levels/BoxEstimate.h"
+#include "game/common/BoxEstimate.h"
 
 namespace {
 

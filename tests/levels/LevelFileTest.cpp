@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/levels/LevelFile.h"
+#include "game/common/LevelFile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/levels/LevelFile.h"
+#include "game/common/LevelFile.h"
 #include "tools/common/levelgen/BrickPacker.h"
 #include "tools/common/levelgen/VoxelFigure.h"
 

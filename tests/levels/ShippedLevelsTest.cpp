@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/levels/BoxEstimate.h"
+#include "game/common/BoxEstimate.h"
 #include "game/levels/LevelCatalogue.h"
 #include "tools/common/levelgen/BrickPacker.h"
 #include "tools/common/levelgen/VoxelFigure.h"

@@ -16,8 +16,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "game/levels/BoxEstimate.h"
-#include "game/levels/LevelFile.h"
+#include "game/common/BoxEstimate.h"
+#include "game/common/LevelFile.h"
 #include "tools/common/levelgen/BrickPacker.h"
 #include "tools/common/levelgen/VoxFile.h"
 #include "tools/common/levelgen/VoxelFigure.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "game/levels/LevelFile.h"
+#include "game/common/LevelFile.h"
 #include "tools/common/levelcheck/LevelReport.h"
 
 // base supplies --content and --tuning; level is the file data of catalogue entry `index`.

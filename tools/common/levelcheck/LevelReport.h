@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/levels/LevelTypes.h"
+#include "game/common/LevelTypes.h"
 #include "tools/common/levelcheck/PlayObserver.h"
 
 inline constexpr int LONG_LEVEL_BRICKS = 150;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/levels/BoxEstimate.h"
+#include "game/common/BoxEstimate.h"
 
 PlayObserver::PlayObserver(const LevelFileData& level)
     : m_Extent(GetBoxIntVector(level.boxType))

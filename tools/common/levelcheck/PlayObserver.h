@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/levels/LevelFile.h"
+#include "game/common/LevelFile.h"
 
 struct RefusedSpawn {
     double seconds = 0.0; // game time of the refusal

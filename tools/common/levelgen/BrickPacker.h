@@ -12,7 +12,7 @@
 // Blocking: a brick is blocked by every brick of the next layer up that covers one of its
 // studs.
 
-#include "game/levels/LevelFile.h"
+#include "game/common/LevelFile.h"
 #include "tools/common/levelgen/VoxelFigure.h"
 
 LevelFileData PackFigure(const VoxelFigure& figure);

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "game/levels/LevelFile.h"
+#include "game/common/LevelFile.h"
 #include "tools/common/levelgen/VoxFile.h"
 
 namespace {

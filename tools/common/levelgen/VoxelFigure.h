@@ -40,7 +40,7 @@
 
 #include <glm/glm.hpp>
 
-#include "game/levels/LevelTypes.h"
+#include "game/common/LevelTypes.h"
 
 struct VoxelFigure {
     std::string name;

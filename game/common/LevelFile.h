@@ -18,8 +18,8 @@
 
 #include <glm/glm.hpp>
 
+#include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
-#include "game/levels/LevelTypes.h"
 
 struct BrickRecord {
     int id = 0;

@@ -1,4 +1,4 @@
-#include "game/levels/BoxEstimate.h"
+#include "game/common/BoxEstimate.h"
 
 #include <algorithm>
 #include <functional>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "game/levels/LevelTypes.h"
+#include "game/common/LevelTypes.h"
 
 class LegoBlock;
 

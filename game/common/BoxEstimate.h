@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/levels/LevelTypes.h"
+#include "game/common/LevelTypes.h"
 
 // Footprint counts of one colour. Footprints stay in order of first insertion.
 struct BlockInfo {

@@ -1,4 +1,4 @@
-#include "game/levels/LevelTypes.h"
+#include "game/common/LevelTypes.h"
 
 #include <array>
 #include <utility>

@@ -4,8 +4,8 @@
 
 #include <glm/vec4.hpp>
 
+#include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
-#include "game/levels/LevelTypes.h"
 
 using ColorPalette = SerializedDictionary<ColorType, glm::vec4>;
 

@@ -1,4 +1,4 @@
-#include "game/levels/LevelFile.h"
+#include "game/common/LevelFile.h"
 
 #include <algorithm>
 #include <charconv>
