@@ -149,6 +149,12 @@ std::string GameSession::LevelName()
     }
 }
 
+int GameSession::LevelIndex()
+{
+    LevelManager* levels = m_Engine.GetScene().FindObjectOfType<LevelManager>(true);
+    return levels && levels->GetLevelCount() > 0 ? levels->LastLoadedLevel() : -1;
+}
+
 int GameSession::ExitStatus() const
 {
     return m_Script && !m_Script->Errors().empty() ? 1 : 0;

@@ -44,6 +44,9 @@ public:
     const AutoPlayer* Player() const;
     // The name of the level last built, or "" before one is.
     std::string LevelName();
+    // The catalogue index of the level last built (the stored progress picks it when --level
+    // names none; a --level file is index 0 of its own one-level catalogue); -1 without levels.
+    int LevelIndex();
 
 private:
     Options m_Options;

@@ -47,7 +47,7 @@ int RunHeadless(const Options& options)
     if (const AutoPlayer* player = session.Player(); player && o.autoplay) {
         const auto& r = player->GetResult();
         PlayResult summary;
-        summary.level = o.level.empty() ? -1 : std::atoi(o.level.c_str());
+        summary.level = session.LevelIndex();
         summary.won = r.won;
         summary.stuck = r.stuck;
         summary.taps = r.taps;

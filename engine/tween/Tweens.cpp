@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -409,8 +410,6 @@ Tween& ThroughFunctions(
     return tween;
 }
 
-std::uint32_t g_ShakeSeed = 0x2545F491u;
-
 } // namespace
 
 TweenManager& Tweens::Manager()
@@ -510,8 +509,10 @@ Tween& Tweens::PunchRotation(Transform& t, const glm::vec3& punch, float d, int 
 }
 Tween& Tweens::ShakePosition(Transform& t, const glm::vec3& strength, float d, int vibrato)
 {
-    g_ShakeSeed = g_ShakeSeed * 1664525u + 1013904223u;
-    return OnTransform<ShakeTween>(t, strength, d, vibrato, g_ShakeSeed).SetEase(Ease::Linear);
+    // Each shake's pattern comes from the engine's one seeded source, so a run with the same
+    // seed shakes the same way.
+    const auto seed = static_cast<std::uint32_t>(Random::Generator()());
+    return OnTransform<ShakeTween>(t, strength, d, vibrato, seed).SetEase(Ease::Linear);
 }
 
 Tween& Tweens::To(std::function<float()> get, std::function<void(float)> set, float to, float d, const Object* target)

@@ -64,7 +64,8 @@ public:
         Transform& t, const glm::vec3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
     static Tween& PunchRotation(
         Transform& t, const glm::vec3& punchDegrees, float duration, int vibrato = 10, float elasticity = 1.0f);
-    // Jitters the local position within strength on each axis, fading out; deterministic.
+    // Jitters the local position within strength on each axis, fading out. The pattern is drawn
+    // from the engine's random source: the same seed gives the same shakes.
     static Tween& ShakePosition(Transform& t, const glm::vec3& strength, float duration, int vibrato = 10);
 
     // Any value. target, when given, stops the tween when destroyed and keys KillTarget.

@@ -66,7 +66,9 @@ public:
         if (this != &other) {
             keyData = other.keyData;
             valueData = other.valueData;
-            m_Entries = other.m_Entries;
+            // Entries hold a const key, so they cannot be assigned over one another: build a
+            // fresh list and move it in.
+            m_Entries = std::list<value_type>(other.m_Entries);
             Reindex();
         }
         return *this;

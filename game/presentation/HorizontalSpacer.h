@@ -5,7 +5,8 @@
 //
 // A child with a UiRect is placed by its anchoredPosition (its position inside the parent
 // rectangle, canvas units) when useLocalSpace is set; other children by their transform.
-// Nothing runs it by itself: the scene builder calls it once its row is filled in.
+// Nothing runs it by itself, and the game scene has no row that uses it at present: whoever
+// fills a row calls UpdateSpacing once the row is complete (and again after it changes).
 
 #include "engine/core/Component.h"
 

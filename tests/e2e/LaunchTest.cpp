@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -38,6 +39,23 @@ int RunProgram(const std::string& arguments)
     const std::string command = std::string(ZEZOD_BINARY_DIR) + "/zezod " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The program's standard output (stderr dropped) and exit status.
+std::pair<std::string, int> RunProgramOutput(const std::string& arguments)
+{
+    const std::string command = std::string(ZEZOD_BINARY_DIR) + "/zezod " + arguments + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        return { out, -1 };
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        out += buffer;
+    }
+    const int status = ::pclose(pipe);
+    return { out, WIFEXITED(status) ? WEXITSTATUS(status) : -1 };
 }
 
 } // namespace
@@ -82,4 +100,21 @@ TEST(Launch, CommandLineExitStatuses)
     const TraceLog t(std::move(events));
     EXPECT_EQ(t.FramesBetween("game_won", {}, "panel", { { "panel", "GameWon" } }), WIN_PANEL_FRAMES) << t.Story();
     fs::remove_all(dir);
+}
+
+// Without --level the stored progress picks the level; the built-in player's summary names
+// that catalogue index (it printed "level -1").
+TEST(Launch, AutoplaySummaryNamesTheCatalogueIndexThatWasPlayed)
+{
+    const fs::path content = TwoLevelContent();
+    const fs::path data = FreshDir("data");
+    PlayOutcome first = RunPlay(
+        { .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 0.5\n", .dataDir = data, .contentDir = content });
+    ASSERT_TRUE(first.trace.Has("progress_saved", { { "level", 1 } })) << first.trace.Story();
+
+    const auto [out, status] = RunProgramOutput(
+        "--headless --quiet --autoplay --content " + content.string() + " --data-dir " + data.string());
+    EXPECT_EQ(out.rfind("level 1 'Waiting Row': ", 0), 0u) << out;
+    fs::remove_all(content);
+    fs::remove_all(data);
 }

@@ -111,6 +111,15 @@ TEST(SerializedDictionaryTest, MapOperations)
     EXPECT_EQ(
         EntriesOf(copy), (std::vector<std::pair<C, std::string>> { { C::Color_1, "Crimson" }, { C::Color_6, "" } }));
 
+    // Copy assignment works as copy construction does, also over entries already there.
+    ColorTypeToName assigned { { C::Color_4, "Green" } };
+    assigned = names;
+    assigned[C::Color_2] = "Navy";
+    EXPECT_EQ(names.at(C::Color_2), "Blue");
+    EXPECT_FALSE(assigned.contains(C::Color_4));
+    EXPECT_EQ(EntriesOf(assigned),
+        (std::vector<std::pair<C, std::string>> { { C::Color_2, "Navy" }, { C::Color_1, "Red" }, { C::Color_6, "" } }));
+
     ColorTypeToName moved = std::move(copy);
     moved[C::Color_6] = "Orange";
     EXPECT_EQ(moved.at(C::Color_6), "Orange");

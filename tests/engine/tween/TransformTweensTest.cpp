@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "TweenFixture.h"
+#include "engine/core/Random.h"
 
 using namespace engine;
 
@@ -214,4 +215,28 @@ TEST_F(TweenFixture, ShakeIsReproducibleAndEndsAtRest)
     }
     EXPECT_GT(widest, 0.05f);
     EXPECT_EQ(a.LocalPosition(), glm::vec3(0));
+}
+
+// A shake's pattern follows the seed of the engine's random source alone, not how many shakes
+// the process has made before: a run with the same seed shakes the same way.
+TEST_F(TweenFixture, ShakeFollowsTheSeedNotTheShakesBeforeIt)
+{
+    auto pathOfShake = [&](std::uint64_t seed, int shakesBefore) {
+        for (int i = 0; i < shakesBefore; ++i) {
+            Tweens::ShakePosition(MakeTransform("earlier"), glm::vec3(1.0f), 0.1f);
+        }
+        Frames(10);
+        Random::Seed(seed);
+        Transform& t = MakeTransform("shaken");
+        Tweens::ShakePosition(t, glm::vec3(0.5f), 0.5f);
+        std::vector<glm::vec3> path;
+        for (int i = 0; i < 30; ++i) {
+            Frames(1);
+            path.push_back(t.LocalPosition());
+        }
+        return path;
+    };
+    const std::vector<glm::vec3> first = pathOfShake(7, 0);
+    EXPECT_EQ(pathOfShake(7, 3), first);
+    EXPECT_NE(pathOfShake(8, 0), first);
 }
