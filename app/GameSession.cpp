@@ -95,6 +95,7 @@ std::optional<int> GameSession::Start()
     m_SceneLoaded
         = m_Engine.Scenes().OnSceneLoaded.Subscribe([](const std::string&) { engine::Trace::Emit("scene_loaded"); });
     m_Engine.Scenes().LoadSceneNow(GAME_SCENE_NAME);
+    m_Tuning.WarnUnreadOverlayKeys();
     return std::nullopt;
 }
 

@@ -37,6 +37,12 @@ void GameManager::Awake()
     engine::Time::SetTargetFrameRate(60);
     engine::Engine::Get().Service<engine::TweenManager>().SetCapacity(1000, 10);
 
+    if (!m_ProgressInStore) {
+        m_CurrentLevel = 0;
+        m_CurrentLevelCount = 1;
+        m_CurrentGameState = GameState::Loading;
+        return;
+    }
     engine::Store& store = GetStore();
     m_CurrentLevel = store.GetInt(CURRENT_LEVEL_KEY, 0);
     m_CurrentLevelCount = store.GetInt(CURRENT_LEVEL_COUNT_KEY, 1);
@@ -170,6 +176,9 @@ void GameManager::OnLevelCompleted()
 
 void GameManager::SaveProgress()
 {
+    if (!m_ProgressInStore) {
+        return;
+    }
     engine::Store& store = GetStore();
     store.SetInt(CURRENT_LEVEL_KEY, m_CurrentLevel);
     store.SetInt(CURRENT_LEVEL_COUNT_KEY, m_CurrentLevelCount);
@@ -179,9 +188,11 @@ void GameManager::SaveProgress()
 
 void GameManager::ResetProgress()
 {
-    engine::Store& store = GetStore();
-    store.DeleteKey(CURRENT_LEVEL_KEY);
-    store.DeleteKey(CURRENT_LEVEL_COUNT_KEY);
+    if (m_ProgressInStore) {
+        engine::Store& store = GetStore();
+        store.DeleteKey(CURRENT_LEVEL_KEY);
+        store.DeleteKey(CURRENT_LEVEL_COUNT_KEY);
+    }
     m_CurrentLevel = 0;
     m_CurrentLevelCount = 1;
     SaveProgress();

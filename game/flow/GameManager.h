@@ -54,6 +54,10 @@ public:
     void SetOnNextLevel(engine::VoidEventChannel* channel) { m_OnNextLevel = channel; }
     void SetLevelManager(engine::Ref<LevelManager> levelManager) { m_LevelManager = std::move(levelManager); }
     void SetSaveDataID(int id) { m_SaveDataID = id; }
+    // False for a run on a level file outside the catalogue: the progress then starts at index
+    // 0 and number 1 and advances in memory only; the store is neither read nor written, so
+    // the player's saved progress stays as it was.
+    void SetProgressInStore(bool inStore) { m_ProgressInStore = inStore; }
     // Editable start values; the creation step replaces them from the store.
     void SetCurrentLevel(int level) { m_CurrentLevel = level; }
     void SetCurrentLevelCount(int count) { m_CurrentLevelCount = count; }
@@ -89,6 +93,7 @@ private:
     engine::Ref<OnboardingManager> m_OnboardingManager;
     GameState m_CurrentGameState = GameState::Loading;
     int m_SavedDataID = -1;
+    bool m_ProgressInStore = true;
 
     // The scene-loaded subscription taken at creation, for the manager's whole life.
     engine::Subscription m_SceneLoadedForGood;

@@ -35,7 +35,8 @@ namespace {
 
 // The catalogue the game plays: content/levels/catalogue.json, or the one level named by
 // --level FILE. Read once per run; every reload of the scene reuses it.
-const LevelCatalogue& Catalogue(const GameSceneSetup& setup, int& overrideIndex)
+// isFile tells a one-level catalogue made from a level file.
+const LevelCatalogue& Catalogue(const GameSceneSetup& setup, int& overrideIndex, bool& isFile)
 {
     static std::map<std::string, LevelCatalogue> cache;
     overrideIndex = -1;
@@ -44,7 +45,7 @@ const LevelCatalogue& Catalogue(const GameSceneSetup& setup, int& overrideIndex)
     if (isIndex) {
         overrideIndex = std::stoi(level);
     }
-    const bool isFile = !level.empty() && !isIndex && level != "all";
+    isFile = !level.empty() && !isIndex && level != "all";
     const std::string key = isFile ? "file:" + level : "catalogue:" + setup.contentDir;
     auto it = cache.find(key);
     if (it != cache.end()) {
@@ -82,8 +83,12 @@ void BuildFlow(SceneContext& ctx)
     ctx.levelManager = &levels;
 
     int overrideIndex = -1;
-    const LevelCatalogue& catalogue = Catalogue(ctx.setup, overrideIndex);
+    bool levelFile = false;
+    const LevelCatalogue& catalogue = Catalogue(ctx.setup, overrideIndex, levelFile);
     levels.SetCatalogue(catalogue);
+    // A level file is played outside the catalogue: its win must not move the player's saved
+    // progress (its one-level catalogue would bring the stored index to 0).
+    manager.SetProgressInStore(!levelFile);
     if (overrideIndex >= 0) {
         if (overrideIndex < static_cast<int>(catalogue.levels.size())) {
             levels.SetOverride(true, overrideIndex);

@@ -44,24 +44,33 @@ bool Tuning::Load(const std::string& basePath, const std::string& overlayPath, s
         return false;
     }
     m_Root = std::move(base);
+    m_OverlayKeys.clear();
     if (!overlayPath.empty()) {
         nlohmann::json overlay;
         if (!ReadJson(overlayPath, overlay, error)) {
             return false;
         }
+        m_OverlayPath = overlayPath;
         for (auto it = overlay.begin(); it != overlay.end(); ++it) {
-            if (!m_Root.contains(it.key())) {
-                engine::Log::Warning(
-                    overlayPath + ": unknown tuning key '" + it.key() + "' (kept, but nothing may read it)");
-            }
+            m_OverlayKeys.push_back(it.key());
         }
         Merge(m_Root, overlay);
     }
     return true;
 }
 
+void Tuning::WarnUnreadOverlayKeys() const
+{
+    for (const std::string& key : m_OverlayKeys) {
+        if (!m_ReadKeys.contains(key)) {
+            engine::Log::Warning(m_OverlayPath + ": unknown tuning key '" + key + "' (nothing reads it)");
+        }
+    }
+}
+
 const nlohmann::json* Tuning::Find(const std::string& path) const
 {
+    m_ReadKeys.insert(path.substr(0, path.find('/')));
     const nlohmann::json* node = &m_Root;
     std::size_t start = 0;
     while (start <= path.size()) {

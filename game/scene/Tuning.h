@@ -2,7 +2,9 @@
 // Every configured value of the game scene, read from content/tuning.json with an optional
 // second file laid over it key by key (objects merge recursively, other values replace).
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +18,10 @@ public:
     // Loads base and, when overlayPath is not empty, lays it over. On failure returns false
     // with a message naming the file and what is wrong; the tuning then holds what loaded.
     bool Load(const std::string& basePath, const std::string& overlayPath, std::string& error);
+    // Warns about each top-level key of the overlay that nothing has read so far (a typo, or a
+    // key of another build). Call it once the scene, which reads every value, has been built;
+    // a key that only has a built-in default is read like any other and is not reported.
+    void WarnUnreadOverlayKeys() const;
 
     const nlohmann::json& Root() const { return m_Root; }
     // The value at a '/'-separated path ("sound/BlockWoosh/volume"), or fallback when it is
@@ -40,4 +46,8 @@ public:
 private:
     void WarnType(const std::string& path) const;
     nlohmann::json m_Root = nlohmann::json::object();
+    std::string m_OverlayPath;
+    std::vector<std::string> m_OverlayKeys;
+    // Top-level keys looked up so far (Get and Find), whether or not the files hold them.
+    mutable std::set<std::string, std::less<>> m_ReadKeys;
 };

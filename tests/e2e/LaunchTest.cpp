@@ -80,6 +80,26 @@ TEST(Launch, SecondLaunchWithTheSameDataStartsTheNextLevelAfterAWin)
     fs::remove_all(data);
 }
 
+// A win on a level file (played outside the catalogue) leaves the saved progress alone: the
+// next launch on the catalogue goes on where the player was.
+TEST(Launch, WinOnALevelFileKeepsTheSavedProgress)
+{
+    const fs::path content = TwoLevelContent();
+    const fs::path data = FreshDir("data");
+    const std::string win = "tap brick 0\nwait 0.4\ntap brick 1\nwait 0.5\n";
+    PlayOutcome first = RunPlay({ .script = win, .dataDir = data, .contentDir = content });
+    ASSERT_TRUE(first.trace.Has("progress_saved", { { "level", 1 }, { "number", 2 } })) << first.trace.Story();
+
+    PlayOutcome file = RunPlay({ .level = "turn-2x4.json", .script = win, .dataDir = data, .contentDir = content });
+    ASSERT_TRUE(file.trace.Has("game_won")) << file.trace.Story();
+    EXPECT_FALSE(file.trace.Has("progress_saved")) << file.trace.Story();
+
+    PlayOutcome next = RunPlay({ .script = "frames 2\n", .dataDir = data, .contentDir = content });
+    EXPECT_TRUE(next.trace.Has("level_loaded", { { "level", 1 }, { "number", 2 } })) << next.trace.Story();
+    fs::remove_all(content);
+    fs::remove_all(data);
+}
+
 TEST(Launch, CommandLineExitStatuses)
 {
     EXPECT_EQ(RunProgram("--headless --no-such-flag"), 2);
@@ -117,4 +137,22 @@ TEST(Launch, AutoplaySummaryNamesTheCatalogueIndexThatWasPlayed)
     EXPECT_EQ(out.rfind("level 1 'Waiting Row': ", 0), 0u) << out;
     fs::remove_all(content);
     fs::remove_all(data);
+}
+
+// A tuning overlay is reported only for the keys nothing reads: keys that only have built-in
+// defaults (not in content/tuning.json) are read like any other.
+TEST(Launch, TuningOverlayWarnsOnlyAboutKeysNothingReads)
+{
+    PlayOutcome play
+        = RunPlay({ .level = "turn-3x3.json", .tuning = "read-and-unknown-keys.json", .script = "frames 2\n" });
+    ASSERT_EQ(play.exitStatus, 0);
+    std::vector<std::string> unknown;
+    for (const Json& e : play.trace.All("log")) {
+        const std::string text = e.value("text", "");
+        if (text.find("unknown tuning key") != std::string::npos) {
+            unknown.push_back(text);
+        }
+    }
+    ASSERT_EQ(unknown.size(), 1u) << play.trace.Story();
+    EXPECT_NE(unknown[0].find("'noSuchKey'"), std::string::npos) << unknown[0];
 }

@@ -18,9 +18,9 @@ TEST(Results, WinComesWithTheLastRemovalAndItsPanelTwoSecondsLater)
 
     const int won = t.Frame("game_won");
     EXPECT_EQ(won, t.Frame("brick_removed", { { "brick", 1 } })) << t.Story();
-    // The progress moves on at once, long before the bricks have landed (the one-level
-    // catalogue of a --level file comes round to its level 0 again; the number shown goes on).
-    EXPECT_TRUE(t.Has("progress_saved", { { "level", 0 }, { "number", 2 }, { "f", won } })) << t.Story();
+    // The win comes long before the bricks have landed. (A --level file is played outside the
+    // catalogue, so no progress is saved; Launch tests the saving of a catalogue level's win.)
+    EXPECT_FALSE(t.Has("progress_saved")) << t.Story();
     EXPECT_LT(won, t.Frame("brick_landed", { { "brick", 1 } }));
     EXPECT_EQ(t.FramesBetween("game_won", {}, "panel", { { "panel", "GameWon" } }), WIN_PANEL_FRAMES) << t.Story();
     EXPECT_TRUE(t.Has("sound", { { "type", "GameWin" }, { "f", won + WIN_PANEL_FRAMES } }));
