@@ -75,6 +75,7 @@ void GameManager::OnDisable()
 
 void GameManager::OnSceneLoaded(const std::string&)
 {
+    m_ProgressMovedOn = false;
     CoreSystems& registry = CoreSystems::Instance();
     m_UIManager = registry.GetManager<UIManager>();
     m_OnboardingManager = registry.GetManager<OnboardingManager>();
@@ -139,6 +140,11 @@ void GameManager::RestartLevel()
 
 void GameManager::LoadNextLevel()
 {
+    // The skip button: move on as a win would, without counting one. After a win (or a skip
+    // whose reload is still to come) the progress has already moved on for this level.
+    if (!m_ProgressMovedOn) {
+        AdvanceProgress();
+    }
     RestartLevel();
 }
 
@@ -165,6 +171,12 @@ void GameManager::OnGameBtnClicked(GameUIButtons buttons)
 
 void GameManager::OnLevelCompleted()
 {
+    AdvanceProgress();
+}
+
+void GameManager::AdvanceProgress()
+{
+    m_ProgressMovedOn = true;
     m_CurrentLevel += 1;
     m_CurrentLevelCount += 1;
     const int count = m_LevelManager ? m_LevelManager->GetLevelCount() : 0;

@@ -5,7 +5,9 @@
 // It keeps the player's progress (the catalogue index of the level to play and the level
 // number shown) in the store, builds the current level each time the game scene has loaded,
 // and restarts or moves on by reloading the whole scene: which level is built is decided
-// only by the saved progress, which advances the moment a level is won.
+// only by the saved progress, which advances the moment a level is won. The display's skip
+// button (the next-level channel) advances it too, as a win would but without counting one;
+// the result panels' buttons only reload.
 //
 // The level manager must live on this component's object or below it, so that it survives
 // the reloads with it.
@@ -73,6 +75,8 @@ private:
     void LoadNextLevel();
     void OnSceneReloaded(const std::string& scene);
     void OnSceneUnloaded(const std::string& scene);
+    // Index and number one level on (the index wraps to 0 after the last level), saved.
+    void AdvanceProgress();
     void SaveProgress();
     // Waits 1 s of game time, then shows the game-over panel. Nothing starts it: the gameplay
     // manager shows that panel after its own wait.
@@ -94,6 +98,8 @@ private:
     GameState m_CurrentGameState = GameState::Loading;
     int m_SavedDataID = -1;
     bool m_ProgressInStore = true;
+    // The progress has moved on past the level now built (a win or the skip button).
+    bool m_ProgressMovedOn = false;
 
     // The scene-loaded subscription taken at creation, for the manager's whole life.
     engine::Subscription m_SceneLoadedForGood;

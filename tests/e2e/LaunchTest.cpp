@@ -80,6 +80,35 @@ TEST(Launch, SecondLaunchWithTheSameDataStartsTheNextLevelAfterAWin)
     fs::remove_all(data);
 }
 
+// The display's skip button moves on to the next catalogue level as a win would (saved at
+// once, the number shown goes on) but counts no win; pressed after a win it does not move on
+// a second time.
+TEST(Launch, SkipButtonMovesOnToTheNextLevelOnce)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        bool won;
+    } cases[] = {
+        { "before a win", "wait 0.2\nbutton skip-level\nframes 3\n", false },
+        { "after a win", "tap brick 0\nwait 0.4\ntap brick 1\nwait 0.5\nbutton skip-level\nframes 3\n", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path content = TwoLevelContent();
+        PlayOutcome play = RunPlay({ .script = c.script, .contentDir = content });
+        const TraceLog& t = play.trace;
+        ASSERT_EQ(play.exitStatus, 0) << t.Story();
+        EXPECT_EQ(t.Has("game_won"), c.won) << t.Story();
+        EXPECT_EQ(t.Count("progress_saved", { { "level", 1 }, { "number", 2 } }), 1) << t.Story();
+        const std::vector<Json> loaded = t.All("level_loaded");
+        ASSERT_EQ(loaded.size(), 2u) << t.Story();
+        EXPECT_EQ(loaded[1]["level"], 1);
+        EXPECT_EQ(loaded[1]["number"], 2);
+        fs::remove_all(content);
+    }
+}
+
 // A win on a level file (played outside the catalogue) leaves the saved progress alone: the
 // next launch on the catalogue goes on where the player was.
 TEST(Launch, WinOnALevelFileKeepsTheSavedProgress)

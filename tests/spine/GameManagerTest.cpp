@@ -325,17 +325,22 @@ TEST(GameManagerTest, SecondGameManagerOfAReloadDestroysItselfAndTheFirstKeepsEv
     // One level copy: the previous scene's went with it.
     EXPECT_EQ(world.eng.GetScene().FindObjectsOfType<LevelObject>().size(), 1u);
 
+    // The skip button moves on as a win would, once however often it is pressed before the
+    // reload comes.
+    world.nextLevel.Raise();
     world.nextLevel.Raise();
     world.Frames();
     EXPECT_EQ(world.builds, 3);
-    EXPECT_EQ(world.Levels().LastLoadedLevel(), 1); // raised before a win: the same level
+    EXPECT_EQ(world.Levels().LastLoadedLevel(), 2);
+    EXPECT_EQ(world.Hud()->Difficulty, LevelDifficulty::Hard);
+    EXPECT_EQ(world.Hud()->CurrentLevel, 3);
 
     first->TestNextLevel();
     world.Frames();
     EXPECT_EQ(world.builds, 4);
-    EXPECT_EQ(world.Levels().LastLoadedLevel(), 2);
-    EXPECT_EQ(world.Hud()->Difficulty, LevelDifficulty::Hard);
-    EXPECT_EQ(world.Hud()->CurrentLevel, 3);
+    EXPECT_EQ(world.Levels().LastLoadedLevel(), 0);
+    EXPECT_EQ(world.Hud()->Difficulty, LevelDifficulty::Easy);
+    EXPECT_EQ(world.Hud()->CurrentLevel, 4);
     EXPECT_EQ(world.UI().CurrentPanel(), UIPanelType::None);
     EXPECT_TRUE(world.problems.empty()) << world.problems.front();
 }
