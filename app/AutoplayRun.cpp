@@ -74,8 +74,8 @@ PlayResult PlayLevelHeadless(
             while (!session.Done() && session.GetEngine().GetClock().time < MAX_GAME_SECONDS) {
                 session.Frame(FIXED_STEP);
             }
-            if (const AutoPlayer* player = session.Player()) {
-                const auto& r = player->GetResult();
+            if (const AutoPlayer::Result* played = session.PlayerResult()) {
+                const auto& r = *played;
                 result.won = r.finished && r.won;
                 result.stuck = !r.finished || r.stuck;
                 result.taps = r.taps;

@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiInput.h"
 #include "game/flow/AutoPlayer.h"
+#include "game/flow/CasualPlayer.h"
 #include "game/flow/GameplayManager.h"
 #include "game/scene/GameQueries.h"
 
@@ -71,21 +72,33 @@ void GameHost::StartAutoplay()
     if (!gameplay) {
         return;
     }
-    auto& player = scene.CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
-    player.m_Gameplay = gameplay;
-    m_Player = &player;
+    if (playerKind == PlayerKind::Casual) {
+        auto& player = scene.CreateObject("CasualPlayer").AddComponent<CasualPlayer>();
+        player.m_Gameplay = gameplay;
+        m_Casual = &player;
+    } else {
+        auto& player = scene.CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
+        player.m_Gameplay = gameplay;
+        m_Player = &player;
+    }
 }
 
 bool GameHost::AutoplayFinished()
 {
-    AutoPlayer* player = m_Player.Get();
+    const AutoPlayer::Result* result = PlayerResult();
     // Gone (the scene was reloaded) or never started: nothing left to wait for.
-    return !player || player->Finished();
+    return !result || result->finished;
 }
 
-const AutoPlayer* GameHost::Player() const
+const AutoPlayer::Result* GameHost::PlayerResult() const
 {
-    return m_Player.Get();
+    if (const CasualPlayer* casual = m_Casual.Get()) {
+        return &casual->GetResult();
+    }
+    if (const AutoPlayer* careful = m_Player.Get()) {
+        return &careful->GetResult();
+    }
+    return nullptr;
 }
 
 bool GameHost::Screenshot(const std::string& path, std::string& error)

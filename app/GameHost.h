@@ -4,10 +4,12 @@
 
 #include <functional>
 
+#include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Object.h"
+#include "game/flow/AutoPlayer.h"
 
-class AutoPlayer;
+class CasualPlayer;
 
 class GameHost : public ScriptHost {
 public:
@@ -22,11 +24,14 @@ public:
     bool AutoplayFinished() override;
     bool Screenshot(const std::string& path, std::string& error) override;
 
-    // The built-in player started by StartAutoplay, while its scene lives.
-    const AutoPlayer* Player() const;
+    // The record of the built-in player started by StartAutoplay, while its scene lives.
+    const AutoPlayer::Result* PlayerResult() const;
 
+    // The player StartAutoplay starts.
+    PlayerKind playerKind = PlayerKind::Careful;
     std::function<bool(const std::string&, std::string&)> screenshotHandler;
 
 private:
     engine::Ref<AutoPlayer> m_Player;
+    engine::Ref<CasualPlayer> m_Casual;
 };

@@ -36,7 +36,9 @@ std::string GameSession::FindContentDir(const std::string& option)
 GameSession::GameSession(const Options& options)
     : m_Options(options)
     , m_Host(std::make_unique<GameHost>())
-{ }
+{
+    m_Host->playerKind = options.player;
+}
 
 GameSession::~GameSession()
 {
@@ -132,9 +134,9 @@ bool GameSession::Done() const
     return !m_Options.screenshot.empty();
 }
 
-const AutoPlayer* GameSession::Player() const
+const AutoPlayer::Result* GameSession::PlayerResult() const
 {
-    return m_Host->Player();
+    return m_Host->PlayerResult();
 }
 
 std::string GameSession::LevelName()

@@ -14,11 +14,11 @@
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
+#include "game/flow/AutoPlayer.h"
 #include "game/scene/GameAssets.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/Tuning.h"
 
-class AutoPlayer;
 class GameHost;
 
 class GameSession {
@@ -40,8 +40,9 @@ public:
     void SetScreenshotHandler(std::function<bool(const std::string&, std::string&)> handler);
 
     static std::string FindContentDir(const std::string& option);
-    // The built-in player of this run (--autoplay or the script's autoplay), while it lives.
-    const AutoPlayer* Player() const;
+    // The record of this run's built-in player (--autoplay or the script's autoplay), while
+    // it lives.
+    const AutoPlayer::Result* PlayerResult() const;
     // The name of the level last built, or "" before one is.
     std::string LevelName();
     // The catalogue index of the level last built (the stored progress picks it when --level

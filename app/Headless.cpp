@@ -44,8 +44,8 @@ int RunHeadless(const Options& options)
     while (!session.Done()) {
         session.Frame(FIXED_STEP);
     }
-    if (const AutoPlayer* player = session.Player(); player && o.autoplay) {
-        const auto& r = player->GetResult();
+    if (const AutoPlayer::Result* result = session.PlayerResult(); result && o.autoplay) {
+        const auto& r = *result;
         PlayResult summary;
         summary.level = session.LevelIndex();
         summary.won = r.won;

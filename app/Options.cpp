@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <iostream>
+#include <map>
 
 #include <CLI/CLI.hpp>
 
@@ -25,6 +26,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
         "Render in a window (offscreen without a display), write the last frame to this PNG and exit");
     cli.add_option("--content", o.contentDir, "Content folder (default: the one beside the program's sources)");
     cli.add_flag("--autoplay", o.autoplay, "The built-in player plays the level to its end and prints a summary");
+    cli.add_option("--player", o.player,
+           "The built-in player: 'careful' (plans ahead; the default) or 'casual' (taps what looks free)")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, PlayerKind> {
+            { "careful", PlayerKind::Careful }, { "casual", PlayerKind::Casual } }));
     cli.add_flag("--quiet,-q", o.quiet, "Print only warnings and errors");
     cli.add_flag("--reset-progress", o.resetProgress, "Forget the saved progress before starting");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 8192));

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+// Which built-in player --autoplay (and the script's autoplay) starts.
+enum class PlayerKind { Careful, Casual };
+
 struct Options {
     bool headless = false;
     std::optional<int> frames; // headless: stop after this many frames; window: screenshot frame
@@ -18,6 +21,7 @@ struct Options {
     std::string screenshot; // PNG written after the script or the frames
     std::string contentDir; // empty: the source tree's content/
     bool autoplay = false;
+    PlayerKind player = PlayerKind::Careful;
     bool quiet = false;
     bool resetProgress = false;
     int width = 540;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AutoplayRun.h"
 #include "game/levels/LevelCatalogue.h"
 #include "tools/common/levelcheck/LevelPlays.h"
 #include "tools/common/levelcheck/LevelReport.h"
@@ -110,15 +111,45 @@ TEST(LevelReport, AggregatesThePlaysOfALevel)
     EXPECT_DOUBLE_EQ(report.MeanSeconds(), 27.5);
     EXPECT_EQ(report.LargestBufferUse(), 6) << "the worst play counts";
     EXPECT_EQ(report.PlaysWithHarmfulRefusals(), 1);
-    EXPECT_EQ(report.Measured(6), LevelDifficulty::Hard);
-    EXPECT_FALSE(report.LabelAgrees(6));
+    EXPECT_EQ(report.BufferRule(6), LevelDifficulty::Hard);
+
+    // The label follows the casual plays alone, whatever the careful ones did.
+    EXPECT_EQ(report.Measured(), LevelDifficulty::Hard) << "no casual play, no casual win";
+    report.casualPlays = { won, lost, lost, won, won };
+    EXPECT_EQ(report.CasualWins(), 3);
+    EXPECT_DOUBLE_EQ(report.CasualWinRate(), 0.6);
+    EXPECT_EQ(report.Measured(), LevelDifficulty::Medium);
+    EXPECT_TRUE(report.LabelAgrees());
 
     report.plays = { won, won };
     EXPECT_TRUE(report.Ships());
-    EXPECT_EQ(report.Measured(6), LevelDifficulty::Easy);
+    EXPECT_EQ(report.BufferRule(6), LevelDifficulty::Easy);
+    EXPECT_EQ(report.Measured(), LevelDifficulty::Medium);
 }
 
-TEST(LevelReport, DifficultyRule)
+TEST(LevelReport, DifficultyFromTheCasualWinRate)
+{
+    struct Case {
+        int wins, plays;
+        LevelDifficulty expected;
+    };
+    const Case cases[] = {
+        { 32, 32, LevelDifficulty::Easy },
+        { 26, 32, LevelDifficulty::Easy }, // 81 %
+        { 4, 5, LevelDifficulty::Easy }, // exactly 80 %
+        { 25, 32, LevelDifficulty::Medium }, // 78 %
+        { 2, 5, LevelDifficulty::Medium }, // exactly 40 %
+        { 13, 32, LevelDifficulty::Medium }, // 41 %
+        { 12, 32, LevelDifficulty::Hard }, // 38 %
+        { 0, 32, LevelDifficulty::Hard },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DifficultyFromCasualWinRate(static_cast<double>(c.wins) / c.plays), c.expected)
+            << c.wins << " of " << c.plays;
+    }
+}
+
+TEST(LevelReport, BufferRule)
 {
     struct Case {
         int use, holds, bricks;
@@ -138,7 +169,7 @@ TEST(LevelReport, DifficultyRule)
         { 5, 8, 40, LevelDifficulty::Medium },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MeasuredDifficulty(c.use, c.holds, c.bricks), c.expected)
+        EXPECT_EQ(BufferRuleDifficulty(c.use, c.holds, c.bricks), c.expected)
             << c.use << " of " << c.holds << " holds, " << c.bricks << " bricks";
     }
 }
@@ -159,17 +190,26 @@ TEST(LevelReport, TablesNameDisagreeingLabelsAndKeepThePlays)
     play.largestBufferUse = 5;
     play.harmful.push_back({ 20.5, 2, "Color_6", 4, 1 });
     level.plays = { play };
+    PlayRecord casualLoss;
+    casualLoss.seed = 8;
+    level.casualPlays = { play, casualLoss, casualLoss };
 
-    const std::string md = ToMarkdown({ level }, 6, 1);
-    EXPECT_NE(md.find("| 3 | Owl | owl.json | 85 | _3x4 | Easy | Hard (label disagrees) | 1/1 |"), std::string::npos)
+    const std::string md = ToMarkdown({ level }, 6, 1, 3);
+    EXPECT_NE(md.find("| 3 | Owl | owl.json | 85 | _3x4 | Easy | Hard (label disagrees) | 1/3 (33 %) | 1/1 |"),
+        std::string::npos)
         << md;
+    EXPECT_NE(md.find("| 5/6 | Hard |"), std::string::npos) << "the buffer rule's column: " << md;
     EXPECT_NE(md.find("Color_6, 1 of 4 bricks left without room at 20.5 s"), std::string::npos) << md;
-    EXPECT_NE(md.find("1 of 1 levels won in every play; 0 labels agree"), std::string::npos) << md;
+    EXPECT_NE(md.find("1 of 1 levels won in every careful play; 0 labels agree"), std::string::npos) << md;
+    EXPECT_NE(md.find("0 Easy, 0 Medium, 1 Hard"), std::string::npos) << md;
+    EXPECT_NE(md.find("](levels.png)"), std::string::npos) << "the curve is shown above the table";
 
     const json table = ToJson({ level }, 6);
     EXPECT_EQ(table["holdPositions"], 6);
     EXPECT_EQ(table["levels"][0]["measured"], "Hard");
+    EXPECT_EQ(table["levels"][0]["bufferRule"], "Hard");
     EXPECT_EQ(table["levels"][0]["labelAgrees"], false);
+    EXPECT_EQ(table["levels"][0]["casualPlays"].size(), 3u);
     const PlayRecord back = PlayRecordFromJson(table["levels"][0]["plays"][0]);
     EXPECT_EQ(back.seed, 7u);
     EXPECT_TRUE(back.won);
@@ -197,7 +237,7 @@ protected:
         m_Base.quiet = true;
         m_Catalogue = LoadLevelCatalogue(m_Dir / "levels" / "catalogue.json");
         ASSERT_TRUE(m_Catalogue.errors.empty());
-        ASSERT_EQ(m_Catalogue.levels.size(), 2u);
+        ASSERT_EQ(m_Catalogue.levels.size(), 3u);
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 
@@ -229,6 +269,27 @@ TEST_F(FixtureContent, PlaysEachSeedAndSpotsAShortBoxLimit)
     ASSERT_FALSE(shortLimit[0].harmful.empty());
     EXPECT_EQ(shortLimit[0].harmful[0].color, "Color_1");
     EXPECT_EQ(shortLimit[0].harmful[0].bricksWithoutRoom, 1);
+}
+
+TEST_F(FixtureContent, TheCasualPlayerTakesBricksForTheOpenBoxFirst)
+{
+    // One box slot, red first, and eight free bricks: a player taking any free brick would
+    // take a blue one within the first four taps nearly every time.
+    Options casual = m_Base;
+    casual.tuning = (fs::path(ZEZOD_FIXTURES_DIR) / "tuning" / "one-slot.json").string();
+    casual.player = PlayerKind::Casual;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        std::vector<std::string> colours;
+        const PlayResult result = PlayLevelHeadless(casual, 2, seed, [&](const json& e) {
+            if (e.value("ev", "") == "brick_removed")
+                colours.push_back(e.value("color", ""));
+        });
+        EXPECT_TRUE(result.won) << "seed " << seed << " " << result.error;
+        ASSERT_EQ(colours.size(), 8u) << "seed " << seed;
+        EXPECT_EQ(
+            std::vector<std::string>(colours.begin(), colours.begin() + 4), std::vector<std::string>(4, "Color_1"))
+            << "seed " << seed;
+    }
 }
 
 } // namespace

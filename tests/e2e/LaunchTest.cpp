@@ -132,6 +132,7 @@ TEST(Launch, WinOnALevelFileKeepsTheSavedProgress)
 TEST(Launch, CommandLineExitStatuses)
 {
     EXPECT_EQ(RunProgram("--headless --no-such-flag"), 2);
+    EXPECT_EQ(RunProgram("--headless --autoplay --player sloppy"), 2);
 
     const fs::path dir = FreshDir("cli");
     std::ofstream(dir / "play.txt") << "tap brick 0\nwait 0.4\ntap brick 1\nwait 2.5\n";
@@ -148,6 +149,11 @@ TEST(Launch, CommandLineExitStatuses)
     }
     const TraceLog t(std::move(events));
     EXPECT_EQ(t.FramesBetween("game_won", {}, "panel", { { "panel", "GameWon" } }), WIN_PANEL_FRAMES) << t.Story();
+
+    // The casual player plays a level to its end too: status 0 for its win.
+    EXPECT_EQ(RunProgram("--headless --autoplay --player casual --level " + FixturePath("levels/turn-2x4.json").string()
+                  + " --data-dir " + (dir / "casual").string()),
+        0);
     fs::remove_all(dir);
 }
 

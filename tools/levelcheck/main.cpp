@@ -1,13 +1,14 @@
-// zezod-levelcheck: plays catalogue levels with the built-in player and reports, per level,
-// the win rate, taps, game seconds, the largest buffer use, box spawns refused while bricks of
-// the colour remained, and the difficulty measured from the plays against the level's label.
+// zezod-levelcheck: plays catalogue levels with both built-in players and reports, per level,
+// the casual player's win rate (the measured difficulty, against the level's label), the
+// careful player's wins, taps, game seconds and largest buffer use, and box spawns refused
+// while bricks of the colour remained.
 //
-//   zezod-levelcheck                       every catalogue level, 5 seeds, table to docs/
+//   zezod-levelcheck                       every catalogue level; table and curve to docs/
 //   zezod-levelcheck 3 "Toy Robot" duck    only these (index, name or file); docs untouched
-//   zezod-levelcheck --seeds 10 --jobs 4   more plays, four levels at a time
+//   zezod-levelcheck --seeds 10 --jobs 4   fewer careful plays, four levels at a time
 //
-// Exit status: 0 when every checked level was won in every play, 1 when one was not (or the
-// catalogue could not be read), 2 on a usage error. See tools/levelcheck/README.md.
+// Exit status: 0 when the careful player won every play of every checked level, 1 when it did
+// not (or the catalogue could not be read), 2 on a usage error. See tools/levelcheck/README.md.
 //
 // With --jobs N each level is played in a child process (this program with --worker), because
 // the game's engine is one global per process; the parent only starts children and collects
@@ -33,6 +34,7 @@
 
 #include "app/GameSession.h"
 #include "game/levels/LevelCatalogue.h"
+#include "tools/common/levelcheck/CurvePicture.h"
 #include "tools/common/levelcheck/LevelPlays.h"
 #include "tools/common/levelcheck/LevelReport.h"
 #include "tools/levelcheck/ProgressLine.h"
@@ -46,6 +48,7 @@ namespace {
 struct CheckOptions {
     std::vector<std::string> levels;
     int seeds = 16;
+    int casualSeeds = 32;
     std::uint64_t firstSeed = 1;
     int jobs = 1;
     std::string contentDir;
@@ -56,12 +59,23 @@ struct CheckOptions {
     std::string workerOut;
 };
 
-std::vector<std::uint64_t> Seeds(const CheckOptions& o)
+std::vector<std::uint64_t> Seeds(const CheckOptions& o, int count)
 {
     std::vector<std::uint64_t> seeds;
-    for (int i = 0; i < o.seeds; ++i)
+    for (int i = 0; i < count; ++i)
         seeds.push_back(o.firstSeed + static_cast<std::uint64_t>(i));
     return seeds;
+}
+
+struct LevelPlays {
+    std::vector<PlayRecord> careful;
+    std::vector<PlayRecord> casual;
+};
+
+LevelPlays PlayBoth(const CheckOptions& o, const Options& base, int index, const LevelFileData& level)
+{
+    return { PlayLevel(base, index, level, Seeds(o, o.seeds), PlayerKind::Careful),
+        PlayLevel(base, index, level, Seeds(o, o.casualSeeds), PlayerKind::Casual) };
 }
 
 Options GameOptions(const CheckOptions& o)
@@ -97,9 +111,9 @@ std::string ReadFile(const fs::path& path)
     return text.str();
 }
 
-// Runs this program as a worker for one level; returns its plays, or one play carrying the
-// error when the child failed.
-std::vector<PlayRecord> PlayInChild(const CheckOptions& o, int index)
+// Runs this program as a worker for one level; returns its plays, or one careful play carrying
+// the error when the child failed.
+LevelPlays PlayInChild(const CheckOptions& o, int index)
 {
     static std::atomic<int> counter { 0 };
     const fs::path stem = fs::temp_directory_path()
@@ -108,7 +122,8 @@ std::vector<PlayRecord> PlayInChild(const CheckOptions& o, int index)
     const std::string logPath = stem.string() + ".log";
 
     std::vector<std::string> args = { "/proc/self/exe", "--worker", std::to_string(index), "--worker-out", outPath,
-        "--seeds", std::to_string(o.seeds), "--first-seed", std::to_string(o.firstSeed) };
+        "--seeds", std::to_string(o.seeds), "--casual-seeds", std::to_string(o.casualSeeds), "--first-seed",
+        std::to_string(o.firstSeed) };
     if (!o.contentDir.empty())
         args.insert(args.end(), { "--content", o.contentDir });
     if (!o.tuning.empty())
@@ -126,7 +141,7 @@ std::vector<PlayRecord> PlayInChild(const CheckOptions& o, int index)
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
 
-    std::vector<PlayRecord> plays;
+    LevelPlays plays;
     std::string failure;
     if (spawned != 0) {
         failure = "could not start a worker process";
@@ -136,7 +151,9 @@ std::vector<PlayRecord> PlayInChild(const CheckOptions& o, int index)
         try {
             const nlohmann::json result = nlohmann::json::parse(ReadFile(outPath));
             for (const auto& play : result.at("plays"))
-                plays.push_back(PlayRecordFromJson(play));
+                plays.careful.push_back(PlayRecordFromJson(play));
+            for (const auto& play : result.at("casualPlays"))
+                plays.casual.push_back(PlayRecordFromJson(play));
         } catch (const std::exception&) {
             std::string log = ReadFile(logPath);
             if (log.size() > 600)
@@ -150,7 +167,7 @@ std::vector<PlayRecord> PlayInChild(const CheckOptions& o, int index)
     if (!failure.empty()) {
         PlayRecord play;
         play.error = failure;
-        plays.push_back(play);
+        plays = { { play }, {} };
     }
     return plays;
 }
@@ -161,20 +178,26 @@ int RunWorker(const CheckOptions& o, const LevelCatalogue& catalogue)
         std::cerr << "zezod-levelcheck: no catalogue level " << o.worker << "\n";
         return 1;
     }
-    const std::vector<PlayRecord> plays
-        = PlayLevel(GameOptions(o), o.worker, catalogue.levels[static_cast<std::size_t>(o.worker)].level, Seeds(o));
-    nlohmann::json list = nlohmann::json::array();
-    for (const PlayRecord& p : plays)
-        list.push_back(ToJson(p));
-    std::ofstream(o.workerOut) << nlohmann::json { { "plays", list } }.dump();
+    const LevelPlays plays
+        = PlayBoth(o, GameOptions(o), o.worker, catalogue.levels[static_cast<std::size_t>(o.worker)].level);
+    auto list = [](const std::vector<PlayRecord>& records) {
+        nlohmann::json json = nlohmann::json::array();
+        for (const PlayRecord& p : records)
+            json.push_back(ToJson(p));
+        return json;
+    };
+    std::ofstream(o.workerOut) << nlohmann::json {
+        { "plays", list(plays.careful) }, { "casualPlays", list(plays.casual) }
+    }.dump();
     return 0;
 }
 
 std::string Summary(const LevelReport& r, int holds)
 {
-    std::string text = std::to_string(r.Wins()) + "/" + std::to_string(r.plays.size()) + " won, buffer "
-        + std::to_string(r.LargestBufferUse()) + "/" + std::to_string(holds) + ", " + ToString(r.Measured(holds));
-    if (!r.LabelAgrees(holds))
+    std::string text = "careful " + std::to_string(r.Wins()) + "/" + std::to_string(r.plays.size()) + " won, buffer "
+        + std::to_string(r.LargestBufferUse()) + "/" + std::to_string(holds) + ", casual "
+        + std::to_string(r.CasualWins()) + "/" + std::to_string(r.casualPlays.size()) + ": " + ToString(r.Measured());
+    if (!r.LabelAgrees())
         text += std::string(" (labelled ") + ToString(r.label) + ")";
     if (r.PlaysWithHarmfulRefusals() > 0)
         text += ", refused spawns with bricks left";
@@ -192,12 +215,15 @@ int main(int argc, char** argv)
     CheckOptions o;
     CLI::App app { "Plays Zezod catalogue levels with the built-in player and reports how they play." };
     app.add_option("levels", o.levels, "levels to check: catalogue index, level name or file (default: all)");
-    app.add_option("--seeds", o.seeds, "plays per level, each with its own seed")->check(CLI::Range(1, 1000));
+    app.add_option("--seeds", o.seeds, "careful plays per level, each with its own seed")->check(CLI::Range(1, 1000));
+    app.add_option("--casual-seeds", o.casualSeeds, "casual plays per level (its win rate is the difficulty)")
+        ->check(CLI::Range(1, 1000));
     app.add_option("--first-seed", o.firstSeed, "seed of the first play; the others follow");
     app.add_option("--jobs,-j", o.jobs, "levels played at once, each in its own process")->check(CLI::Range(1, 64));
     app.add_option("--content", o.contentDir, "content folder (default: the source tree's content/)");
     app.add_option("--tuning", o.tuning, "a tuning file laid over content/tuning.json")->check(CLI::ExistingFile);
-    app.add_option("--docs", o.docsDir, "folder for levels.md and levels.json (default: docs/ of the source tree)");
+    app.add_option(
+        "--docs", o.docsDir, "folder for levels.md, levels.json and levels.png (default: docs/ of the source tree)");
     app.add_flag("--no-docs", o.noDocs, "write no table files");
     app.add_option("--worker", o.worker)->group("");
     app.add_option("--worker-out", o.workerOut)->group("");
@@ -249,9 +275,11 @@ int main(int argc, char** argv)
         for (std::size_t i = next++; i < reports.size(); i = next++) {
             LevelReport& r = reports[i];
             progress.Started(r.name);
-            r.plays = inProcess
-                ? PlayLevel(base, r.index, catalogue.levels[static_cast<std::size_t>(r.index)].level, Seeds(o))
+            LevelPlays plays = inProcess
+                ? PlayBoth(o, base, r.index, catalogue.levels[static_cast<std::size_t>(r.index)].level)
                 : PlayInChild(o, r.index);
+            r.plays = std::move(plays.careful);
+            r.casualPlays = std::move(plays.casual);
             progress.Finished(r.name, Summary(r, holds));
         }
     };
@@ -266,7 +294,7 @@ int main(int argc, char** argv)
     }
     progress.Close();
 
-    const std::string markdown = ToMarkdown(reports, holds, o.seeds);
+    const std::string markdown = ToMarkdown(reports, holds, o.seeds, o.casualSeeds);
     std::cout << markdown.substr(markdown.find("| #"));
     if (wholeCatalogue && !o.noDocs) {
         const fs::path docs = o.docsDir.empty() ? fs::path(ZEZOD_SOURCE_DIR) / "docs" : fs::path(o.docsDir);
@@ -274,7 +302,12 @@ int main(int argc, char** argv)
         fs::create_directories(docs, ec);
         std::ofstream(docs / "levels.md") << markdown;
         std::ofstream(docs / "levels.json") << ToJson(reports, holds).dump(2) << "\n";
-        std::cout << "wrote " << (docs / "levels.md").string() << " and " << (docs / "levels.json").string() << "\n";
+        std::string error;
+        if (!WritePng(DrawCurve(reports), (docs / "levels.png").string(), error)) {
+            std::cerr << "zezod-levelcheck: " << error << "\n";
+            return 1;
+        }
+        std::cout << "wrote " << (docs / "levels.md").string() << ", levels.json and levels.png\n";
     }
     const bool allShip = std::all_of(reports.begin(), reports.end(), [](const LevelReport& r) { return r.Ships(); });
     return allShip ? 0 : 1;

@@ -4,14 +4,16 @@
 #include "app/GameSession.h"
 #include "game/scene/Tuning.h"
 
-std::vector<PlayRecord> PlayLevel(
-    const Options& base, int index, const LevelFileData& level, const std::vector<std::uint64_t>& seeds)
+std::vector<PlayRecord> PlayLevel(const Options& base, int index, const LevelFileData& level,
+    const std::vector<std::uint64_t>& seeds, PlayerKind player)
 {
+    Options options = base;
+    options.player = player;
     std::vector<PlayRecord> plays;
     for (std::uint64_t seed : seeds) {
         PlayObserver observer(level);
         const PlayResult result
-            = PlayLevelHeadless(base, index, seed, [&](const nlohmann::json& event) { observer.OnEvent(event); });
+            = PlayLevelHeadless(options, index, seed, [&](const nlohmann::json& event) { observer.OnEvent(event); });
         PlayRecord play;
         play.seed = seed;
         play.won = result.won;

@@ -3,14 +3,38 @@
 #include <algorithm>
 #include <cstdio>
 
-int LevelReport::Wins() const
+namespace {
+
+int CountWins(const std::vector<PlayRecord>& plays)
 {
     return static_cast<int>(std::count_if(plays.begin(), plays.end(), [](const PlayRecord& p) { return p.won; }));
 }
 
+double Rate(int wins, const std::vector<PlayRecord>& plays)
+{
+    return plays.empty() ? 0.0 : static_cast<double>(wins) / static_cast<double>(plays.size());
+}
+
+} // namespace
+
+int LevelReport::Wins() const
+{
+    return CountWins(plays);
+}
+
 double LevelReport::WinRate() const
 {
-    return plays.empty() ? 0.0 : static_cast<double>(Wins()) / static_cast<double>(plays.size());
+    return Rate(Wins(), plays);
+}
+
+int LevelReport::CasualWins() const
+{
+    return CountWins(casualPlays);
+}
+
+double LevelReport::CasualWinRate() const
+{
+    return Rate(CasualWins(), casualPlays);
 }
 
 double LevelReport::MeanTaps() const
@@ -47,12 +71,28 @@ int LevelReport::PlaysWithHarmfulRefusals() const
         std::count_if(plays.begin(), plays.end(), [](const PlayRecord& p) { return !p.harmful.empty(); }));
 }
 
-LevelDifficulty LevelReport::Measured(int holdPositions) const
+LevelDifficulty LevelReport::Measured() const
 {
-    return MeasuredDifficulty(LargestBufferUse(), holdPositions, bricks);
+    return DifficultyFromCasualWinRate(CasualWinRate());
 }
 
-LevelDifficulty MeasuredDifficulty(int largestBufferUse, int holdPositions, int bricks)
+LevelDifficulty LevelReport::BufferRule(int holdPositions) const
+{
+    return BufferRuleDifficulty(LargestBufferUse(), holdPositions, bricks);
+}
+
+LevelDifficulty DifficultyFromCasualWinRate(double winRate)
+{
+    // A small tolerance, so that 32 plays of 40 count as the 80 % they are.
+    constexpr double EPSILON = 1e-9;
+    if (winRate + EPSILON >= EASY_WIN_RATE)
+        return LevelDifficulty::Easy;
+    if (winRate + EPSILON >= MEDIUM_WIN_RATE)
+        return LevelDifficulty::Medium;
+    return LevelDifficulty::Hard;
+}
+
+LevelDifficulty BufferRuleDifficulty(int largestBufferUse, int holdPositions, int bricks)
 {
     if (largestBufferUse >= holdPositions - 1)
         return LevelDifficulty::Hard;
@@ -99,18 +139,22 @@ PlayRecord PlayRecordFromJson(const nlohmann::json& json)
 
 nlohmann::json ToJson(const std::vector<LevelReport>& levels, int holdPositions)
 {
+    auto playList = [](const std::vector<PlayRecord>& plays) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const PlayRecord& p : plays)
+            list.push_back(ToJson(p));
+        return list;
+    };
     nlohmann::json list = nlohmann::json::array();
     for (const LevelReport& level : levels) {
-        nlohmann::json plays = nlohmann::json::array();
-        for (const PlayRecord& p : level.plays)
-            plays.push_back(ToJson(p));
         list.push_back({ { "index", level.index }, { "file", level.file }, { "name", level.name },
             { "bricks", level.bricks }, { "boxType", ToString(level.boxType) }, { "label", ToString(level.label) },
-            { "measured", ToString(level.Measured(holdPositions)) },
-            { "labelAgrees", level.LabelAgrees(holdPositions) }, { "winRate", level.WinRate() },
-            { "ships", level.Ships() }, { "meanTaps", level.MeanTaps() }, { "meanSeconds", level.MeanSeconds() },
-            { "largestBufferUse", level.LargestBufferUse() },
-            { "playsWithHarmfulRefusals", level.PlaysWithHarmfulRefusals() }, { "plays", plays } });
+            { "measured", ToString(level.Measured()) }, { "labelAgrees", level.LabelAgrees() },
+            { "casualWinRate", level.CasualWinRate() }, { "bufferRule", ToString(level.BufferRule(holdPositions)) },
+            { "winRate", level.WinRate() }, { "ships", level.Ships() }, { "meanTaps", level.MeanTaps() },
+            { "meanSeconds", level.MeanSeconds() }, { "largestBufferUse", level.LargestBufferUse() },
+            { "playsWithHarmfulRefusals", level.PlaysWithHarmfulRefusals() }, { "plays", playList(level.plays) },
+            { "casualPlays", playList(level.casualPlays) } });
     }
     return { { "holdPositions", holdPositions }, { "levels", list } };
 }
@@ -139,46 +183,61 @@ std::string RefusalCell(const LevelReport& level)
 
 } // namespace
 
-std::string ToMarkdown(const std::vector<LevelReport>& levels, int holdPositions, int seeds)
+std::string ToMarkdown(const std::vector<LevelReport>& levels, int holdPositions, int seeds, int casualSeeds)
 {
+    auto plural = [](int n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); };
+    const std::string percent = [] {
+        return "**Easy**: " + Format("%.0f", EASY_WIN_RATE * 100) + " % or more; **Medium**: "
+            + Format("%.0f", MEDIUM_WIN_RATE * 100) + " % up to " + Format("%.0f", EASY_WIN_RATE * 100)
+            + " %; **Hard**: below " + Format("%.0f", MEDIUM_WIN_RATE * 100) + " %";
+    }();
     std::string md;
     md += "# Levels\n\n";
-    md += "Made by `zezod-levelcheck`: every catalogue level played by the built-in player with "
-        + std::to_string(seeds) + (seeds == 1 ? " seed" : " seeds")
-        + " (a seed decides which of equally good bricks the player takes, so each seed plays like another "
-          "careful person; it also varies sounds and animations). Do not edit by hand; run "
-          "`build/zezod-levelcheck` again.\n\n";
-    md += "## Difficulty rule\n\n";
-    md += "From the worst play of a level (the largest number of hold positions in use at once, over all seeds), with "
-        + std::to_string(holdPositions) + " hold positions:\n\n";
-    md += "- **Hard**: the buffer reached all but one hold position (" + std::to_string(holdPositions - 1)
-        + " or more).\n";
-    md += "- **Easy**: the buffer was never more than half full (" + std::to_string(holdPositions / 2)
-        + " or fewer) and the level has at most " + std::to_string(LONG_LEVEL_BRICKS) + " bricks.\n";
-    md += "- **Medium**: everything between: a buffer more than half full but never at all but one, or a calm level "
-          "of more than "
-        + std::to_string(LONG_LEVEL_BRICKS) + " bricks.\n\n";
-    md += "A level ships only when the built-in player won every play. *Refused spawns* counts plays in which a "
-          "box of a colour was refused (its box limit ran out) while bricks of that colour still needed room that "
-          "its open boxes did not have.\n\n";
-    md += "| # | level | file | bricks | box | label | measured | wins | taps | game s | largest buffer use | refused "
-          "spawns |\n";
-    md += "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    md += "Made by `zezod-levelcheck`: every catalogue level played by the two built-in players. The careful "
+          "player plays it "
+        + plural(seeds, " time", " times")
+        + " (a seed decides which of equally good bricks it takes, so each seed plays like another careful "
+          "person); the casual player, who taps a random free brick, one for an open box when there is one, and "
+          "plans nothing, plays it "
+        + plural(casualSeeds, " time", " times") + ". Do not edit by hand; run `build/zezod-levelcheck` again.\n\n";
+    md += "![Casual win rate of every level in catalogue order, over the bands of the labels](levels.png)\n\n";
+    md += "## Difficulty\n\n";
+    md += "A level ships only when the careful player won every play. Its label is how often the casual player "
+          "wins it: "
+        + percent + ".\n\n";
+    md += "The *buffer rule* column is the older measure, from the careful player's worst play (the largest "
+          "number of hold positions in use at once, over all seeds), with "
+        + std::to_string(holdPositions) + " hold positions: **Hard** when the buffer reached all but one hold "
+        + "position (" + std::to_string(holdPositions - 1)
+        + " or more); **Easy** when it was never more than half full (" + std::to_string(holdPositions / 2)
+        + " or fewer) and the level has at most " + std::to_string(LONG_LEVEL_BRICKS)
+        + " bricks; **Medium** everything between.\n\n";
+    md += "*Refused spawns* counts careful plays in which a box of a colour was refused (its box limit ran out) "
+          "while bricks of that colour still needed room that its open boxes did not have.\n\n";
+    md += "| # | level | file | bricks | box | label | measured | casual wins | careful wins | taps | game s | "
+          "largest buffer use | buffer rule | refused spawns |\n";
+    md += "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     int shipping = 0;
     int agreeing = 0;
+    int perLabel[3] = { 0, 0, 0 };
     for (const LevelReport& level : levels) {
-        const bool agrees = level.LabelAgrees(holdPositions);
+        const bool agrees = level.LabelAgrees();
         shipping += level.Ships() ? 1 : 0;
         agreeing += agrees ? 1 : 0;
+        ++perLabel[static_cast<int>(level.Measured())];
         md += "| " + std::to_string(level.index) + " | " + level.name + " | " + level.file + " | "
             + std::to_string(level.bricks) + " | " + ToString(level.boxType) + " | " + ToString(level.label) + " | "
-            + ToString(level.Measured(holdPositions)) + (agrees ? "" : " (label disagrees)") + " | "
-            + std::to_string(level.Wins()) + "/" + std::to_string(level.plays.size()) + " | "
-            + Format("%.0f", level.MeanTaps()) + " | " + Format("%.1f", level.MeanSeconds()) + " | "
-            + std::to_string(level.LargestBufferUse()) + "/" + std::to_string(holdPositions) + " | "
+            + ToString(level.Measured()) + (agrees ? "" : " (label disagrees)") + " | "
+            + std::to_string(level.CasualWins()) + "/" + std::to_string(level.casualPlays.size()) + " ("
+            + Format("%.0f", level.CasualWinRate() * 100) + " %) | " + std::to_string(level.Wins()) + "/"
+            + std::to_string(level.plays.size()) + " | " + Format("%.0f", level.MeanTaps()) + " | "
+            + Format("%.1f", level.MeanSeconds()) + " | " + std::to_string(level.LargestBufferUse()) + "/"
+            + std::to_string(holdPositions) + " | " + ToString(level.BufferRule(holdPositions)) + " | "
             + RefusalCell(level) + " |\n";
     }
-    md += "\n" + std::to_string(shipping) + " of " + std::to_string(levels.size()) + " levels won in every play; "
-        + std::to_string(agreeing) + " labels agree with the measured difficulty.\n";
+    md += "\n" + std::to_string(shipping) + " of " + std::to_string(levels.size())
+        + " levels won in every careful play; " + std::to_string(agreeing)
+        + " labels agree with the measured difficulty; measured " + std::to_string(perLabel[0]) + " Easy, "
+        + std::to_string(perLabel[1]) + " Medium, " + std::to_string(perLabel[2]) + " Hard.\n";
     return md;
 }
