@@ -123,6 +123,34 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
             if (w.size() == 6 && !point(4)) {
                 return fail("'drag DX DY S X Y' needs a start point");
             }
+        } else if (verb == "press") {
+            c.kind = ScriptCommand::Kind::Press;
+            if (w.size() == 3 && w[1] == "brick") {
+                if (!ToInt(w[2], i) || i < 0) {
+                    return fail("'press brick' takes a brick id, e.g. 'press brick 12'");
+                }
+                c.brick = i;
+            } else if (w.size() == 3) {
+                if (!point(1)) {
+                    return fail("'press X Y' needs a screen point");
+                }
+            } else if (w.size() != 1) {
+                return fail("'press' takes nothing, 'brick ID' or a screen point 'X Y'");
+            }
+        } else if (verb == "move") {
+            double ddx = 0, ddy = 0;
+            if (w.size() != 4 || !ToDouble(w[1], ddx) || !ToDouble(w[2], ddy) || !ToDouble(w[3], d) || d < 0) {
+                return fail("'move' takes DX DY SECONDS, e.g. 'move 120 0 0.5'");
+            }
+            c.kind = ScriptCommand::Kind::Move;
+            c.dx = static_cast<float>(ddx);
+            c.dy = static_cast<float>(ddy);
+            c.seconds = d;
+        } else if (verb == "release") {
+            if (w.size() != 1) {
+                return fail("'release' takes nothing");
+            }
+            c.kind = ScriptCommand::Kind::Release;
         } else if (verb == "button") {
             if (w.size() != 2) {
                 return fail("'button' takes one button name, e.g. 'button retry'");
@@ -149,7 +177,8 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
             c.name = w[1];
         } else {
             return fail("unknown command '" + verb
-                + "' (known: wait, frames, tap, hold, drag, button, slider, autoplay, screenshot)");
+                + "' (known: wait, frames, tap, hold, drag, press, move, release, button, slider, autoplay, "
+                  "screenshot)");
         }
         result.commands.push_back(c);
     }

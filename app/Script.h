@@ -8,6 +8,9 @@
 //   tap X Y                a tap at screen pixel X Y
 //   hold S [brick ID|X Y]  finger down, held S seconds, then up (default: the screen centre)
 //   drag DX DY S [X Y]     finger down, moved by DX DY pixels over S seconds, then up
+//   press [brick ID|X Y]   finger down, and it stays down (default: the screen centre)
+//   move DX DY S           the pressed finger moves by DX DY pixels over S seconds
+//   release                the pressed finger is lifted where it is
 //   button NAME            click a UI button by name: retry, next-level, reset-level, ...
 //   slider NAME V          move a slider (zoom) to V
 //   autoplay               the built-in player plays on until the level ends
@@ -18,13 +21,27 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, TapBrick, TapPoint, Hold, Drag, Button, Slider, Autoplay, Screenshot };
+    enum class Kind {
+        Wait,
+        Frames,
+        TapBrick,
+        TapPoint,
+        Hold,
+        Drag,
+        Press,
+        Move,
+        Release,
+        Button,
+        Slider,
+        Autoplay,
+        Screenshot
+    };
     Kind kind;
     int line = 0;
-    double seconds = 0.0; // wait, hold, drag
+    double seconds = 0.0; // wait, hold, drag, move
     int frames = 0; // frames
-    int brick = -1; // tap brick, hold brick
-    bool hasPoint = false; // tap X Y, hold X Y, drag ... X Y
+    int brick = -1; // tap brick, hold brick, press brick
+    bool hasPoint = false; // tap X Y, hold X Y, drag ... X Y, press X Y
     float x = 0.0f, y = 0.0f;
     float dx = 0.0f, dy = 0.0f;
     float value = 0.0f; // slider

@@ -117,6 +117,58 @@ bool ScriptRunner::Step(double dt)
         }
         return true;
     }
+    // press and release take one frame each, as the two halves of a tap do.
+    case K::Press:
+        if (m_Phase == 1) {
+            return true;
+        }
+        if (m_Pressed) {
+            Fail("'press' while a finger is already pressed: 'release' it first");
+            return true;
+        }
+        if (!ResolveStart(c)) {
+            return true;
+        }
+        m_Host.FingerDown(SCRIPT_FINGER, m_Start);
+        m_Pressed = true;
+        m_PressedAt = m_Start;
+        m_Phase = 1;
+        return false;
+    case K::Move: {
+        if (m_Phase == 2) {
+            return true;
+        }
+        if (!m_Pressed) {
+            Fail("'move' needs a pressed finger: 'press' first");
+            return true;
+        }
+        if (m_Phase == 0) {
+            m_Start = m_PressedAt;
+            m_Phase = 1;
+            m_Elapsed = 0.0;
+        }
+        // The move takes the frames of its seconds (at least one) and ends at its goal.
+        m_Elapsed += dt;
+        const double t = c.seconds > 0.0 ? std::min(1.0, m_Elapsed / c.seconds) : 1.0;
+        m_PressedAt = m_Start + glm::vec2(c.dx, c.dy) * static_cast<float>(t);
+        m_Host.FingerMove(SCRIPT_FINGER, m_PressedAt);
+        if (m_Elapsed + TIME_EPSILON >= c.seconds) {
+            m_Phase = 2;
+        }
+        return false;
+    }
+    case K::Release:
+        if (m_Phase == 1) {
+            return true;
+        }
+        if (!m_Pressed) {
+            Fail("'release' needs a pressed finger: 'press' first");
+            return true;
+        }
+        m_Host.FingerUp(SCRIPT_FINGER, m_PressedAt);
+        m_Pressed = false;
+        m_Phase = 1;
+        return false;
     case K::Button: {
         std::string error;
         if (!m_Host.ClickButton(c.name, error)) {

@@ -55,5 +55,8 @@ private:
     double m_Elapsed = 0.0;
     int m_FramesDone = 0;
     glm::vec2 m_Start { 0.0f };
+    // The finger of 'press', down until 'release', and where it is now.
+    bool m_Pressed = false;
+    glm::vec2 m_PressedAt { 0.0f };
     std::vector<std::string> m_Errors;
 };

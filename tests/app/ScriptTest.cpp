@@ -27,6 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Script, ScriptErrors,
         BadLine { "frames 1.5", "'frames' takes" }, BadLine { "tap brick x", "brick id" },
         BadLine { "tap 1", "'tap' takes" }, BadLine { "hold", "'hold' takes" },
         BadLine { "hold 1 brick", "'hold' takes" }, BadLine { "drag 1 2", "'drag' takes" },
+        BadLine { "press brick", "'press' takes" }, BadLine { "press 1 y", "'press X Y'" },
+        BadLine { "move 1 2", "'move' takes" }, BadLine { "release now", "'release' takes" },
         BadLine { "button", "'button' takes" }, BadLine { "slider zoom", "'slider' takes" },
         BadLine { "jump 3", "unknown command 'jump'" }));
 
@@ -34,7 +36,8 @@ TEST(Script, ParsesEveryCommandAndSkipsComments)
 {
     ParsedScript s
         = ParseScript("# start\nwait 0.5\nframes 3\ntap brick 4 # the roof\ntap 10 20\nhold 1\nhold 2 brick 7\n"
-                      "hold 1 30 40\ndrag 100 -50 0.5\ndrag 1 2 3 4 5\nbutton retry\nslider zoom 0.25\nautoplay\n",
+                      "hold 1 30 40\ndrag 100 -50 0.5\ndrag 1 2 3 4 5\nbutton retry\nslider zoom 0.25\nautoplay\n"
+                      "press\npress brick 3\npress 7 8\nmove -5 6 0.25\nrelease\n",
             "s");
     ASSERT_TRUE(s.error.empty()) << s.error;
     using K = ScriptCommand::Kind;
@@ -44,13 +47,18 @@ TEST(Script, ParsesEveryCommandAndSkipsComments)
     }
     EXPECT_EQ(kinds,
         (std::vector<K> { K::Wait, K::Frames, K::TapBrick, K::TapPoint, K::Hold, K::Hold, K::Hold, K::Drag, K::Drag,
-            K::Button, K::Slider, K::Autoplay }));
+            K::Button, K::Slider, K::Autoplay, K::Press, K::Press, K::Press, K::Move, K::Release }));
     EXPECT_EQ(s.commands[2].brick, 4);
     EXPECT_EQ(s.commands[2].line, 4);
     EXPECT_EQ(s.commands[5].brick, 7);
     EXPECT_TRUE(s.commands[6].hasPoint);
     EXPECT_FLOAT_EQ(s.commands[8].y, 5.0f);
     EXPECT_FLOAT_EQ(s.commands[10].value, 0.25f);
+    EXPECT_FALSE(s.commands[12].hasPoint);
+    EXPECT_EQ(s.commands[13].brick, 3);
+    EXPECT_FLOAT_EQ(s.commands[14].x, 7.0f);
+    EXPECT_FLOAT_EQ(s.commands[15].dx, -5.0f);
+    EXPECT_DOUBLE_EQ(s.commands[15].seconds, 0.25);
 }
 
 // Records what the runner does, frame by frame.
@@ -111,6 +119,26 @@ TEST(ScriptRunner, DragMovesEveryFrameAndLiftsAtTheEnd)
     RecordingHost host;
     auto log = Play("drag 30 0 0.05 10 10\n", 6, host);
     EXPECT_EQ(log, (std::vector<std::string> { "0 down 10,10", "1 move 20,10", "2 move 30,10", "3 up 40,10" }));
+}
+
+// A pressed finger stays down across other commands (a screenshot can be taken meanwhile),
+// moves every frame of its move, and is lifted where the moves left it.
+TEST(ScriptRunner, PressedFingerStaysDownMovesAndIsReleasedWhereItIs)
+{
+    RecordingHost host;
+    auto log = Play("press 10 10\nframes 2\nmove 30 0 0.05\nrelease\ntap brick 1\n", 10, host);
+    EXPECT_EQ(log,
+        (std::vector<std::string> {
+            "0 down 10,10", "3 move 20,10", "4 move 30,10", "5 move 40,10", "6 up 40,10", "7 down 5,6", "8 up 5,6" }));
+
+    RecordingHost unpressed;
+    ScriptRunner* runner = nullptr;
+    auto none = Play("release\nmove 1 1 0.1\npress\npress\n", 6, unpressed, &runner);
+    EXPECT_EQ(none, (std::vector<std::string> { "0 down 50,60" }));
+    ASSERT_EQ(runner->Errors().size(), 3u);
+    EXPECT_NE(runner->Errors()[0].find("t:1: 'release' needs a pressed finger"), std::string::npos);
+    EXPECT_NE(runner->Errors()[1].find("t:2: 'move' needs a pressed finger"), std::string::npos);
+    EXPECT_NE(runner->Errors()[2].find("t:4: 'press' while a finger is already pressed"), std::string::npos);
 }
 
 TEST(ScriptRunner, CommandsThatTakeNoFrameRunBackToBackAndFailuresAreCollected)
