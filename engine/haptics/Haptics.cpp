@@ -58,6 +58,7 @@ void Haptics::Play(HapticPreset preset)
     }
     Trace::Emit("haptic", { { "preset", HapticPresetName(preset) } });
     Rumble(preset);
+    OnPlay.Raise(preset);
 }
 
 void Haptics::Rumble(HapticPreset preset)

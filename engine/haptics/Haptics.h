@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Notification.h"
 
 struct _SDL_GameController;
 
@@ -33,6 +34,10 @@ public:
     // The player's setting; on by default.
     bool Enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
+
+    // Every preset that plays (not while switched off): a platform with its own vibration
+    // (the browser's navigator.vibrate) plays it from here.
+    Notification<HapticPreset> OnPlay;
 
 private:
     void Rumble(HapticPreset preset);

@@ -281,6 +281,7 @@ void Store::Save()
     if (WritePending()) {
         m_Pending.clear();
         m_ClearPending = false;
+        OnSaved.Raise();
         return;
     }
     std::string reason = sqlite3_errmsg(m_Db);

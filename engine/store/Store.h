@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Notification.h"
 
 struct sqlite3;
 
@@ -47,6 +48,9 @@ public:
 
     // Writes every pending change in one transaction.
     void Save();
+    // Raised after a Save has written its changes to the file (a platform that keeps the file
+    // somewhere else, like the browser's IndexedDB, copies it on from here).
+    Notification<> OnSaved;
     // The file opened last (empty while in memory only).
     const std::filesystem::path& File() const;
     bool IsOpen() const { return m_Db != nullptr; }

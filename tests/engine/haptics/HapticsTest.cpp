@@ -45,12 +45,17 @@ TEST_F(HapticsTest, EachPresetIsTracedByItsName)
 TEST_F(HapticsTest, NothingPlaysWhileSwitchedOffAndPlayingResumesWhenOn)
 {
     auto& haptics = engine::Haptics::Get();
+    // A platform's own vibration hears exactly what the trace sees.
+    std::vector<engine::HapticPreset> played;
+    auto sub = haptics.OnPlay.Subscribe([&](engine::HapticPreset p) { played.push_back(p); });
     haptics.SetEnabled(false);
     haptics.Play(engine::HapticPreset::Success);
     EXPECT_TRUE(HapticPresetsTraced().empty());
+    EXPECT_TRUE(played.empty());
     haptics.SetEnabled(true);
     haptics.Play(engine::HapticPreset::RigidImpact);
     EXPECT_EQ(HapticPresetsTraced(), (std::vector<std::string> { "RigidImpact" }));
+    EXPECT_EQ(played, (std::vector<engine::HapticPreset> { engine::HapticPreset::RigidImpact }));
 }
 
 } // namespace

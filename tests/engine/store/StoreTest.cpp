@@ -349,6 +349,24 @@ TEST_F(StoreTest, AFolderThatCannotBeCreatedLeavesTheStoreInMemory)
     EXPECT_EQ(s->GetInt("X"), 2);
 }
 
+TEST_F(StoreTest, OnSavedIsRaisedOnlyWhenASaveReachedTheFile)
+{
+    auto s = OpenStore(File());
+    int saved = 0;
+    auto sub = s->OnSaved.Subscribe([&] { ++saved; });
+    s->Save(); // nothing pending
+    EXPECT_EQ(saved, 0);
+    s->SetInt("X", 1);
+    s->Save();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(OnDisk("X"), 1);
+    fs::remove_all(m_Dir);
+    s->SetInt("X", 2);
+    s->Save(); // fails: the folder is gone
+    EXPECT_EQ(saved, 1);
+    fs::create_directories(m_Dir);
+}
+
 TEST_F(StoreTest, AFailedSaveIsLoggedAndKeepsTheChanges)
 {
     auto s = OpenStore(File());

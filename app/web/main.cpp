@@ -1,0 +1,66 @@
+// The web build's entry point. The page passes its URL parameters as the command line
+// (?level=3 -> --level 3, ?trace=1 -> --trace /dev/stdout, ...) and has mounted the saved
+// progress folder before main runs. The frame loop then runs once per animation frame.
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/ui/UiRenderer.h"
+
+namespace {
+
+struct WebGame {
+    explicit WebGame(const Options& options)
+        : session(options)
+    { }
+    // The platform outlives the engine's GL users (both live as long as the page).
+    engine::Platform platform;
+    GameSession session;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (auto status = ParseOptions(argc, argv, options)) {
+        return *status;
+    }
+    if (options.dataDir.empty()) {
+        options.dataDir = engine::web::DATA_DIR;
+    }
+    if (options.contentDir.empty()) {
+        options.contentDir = engine::web::CONTENT_DIR;
+    }
+    // The browser's canvas is the display (without DISPLAY the platform would pick SDL's
+    // offscreen driver).
+    setenv("SDL_VIDEODRIVER", "emscripten", 1);
+    // Never destroyed: the page keeps calling the frame loop after main returns.
+    auto* game = new WebGame(options);
+    engine::Engine& eng = game->session.GetEngine();
+    if (!game->platform.Init(eng, false, options.width, options.height)) {
+        engine::web::Fail("This browser could not give the game a WebGL 2 drawing surface.");
+        return 1;
+    }
+    eng.Service<engine::UiRenderer>();
+    if (auto status = game->session.Start()) {
+        engine::web::Fail("The game could not start (the console names the reason).");
+        return *status;
+    }
+    engine::web::Start(eng);
+    engine::web::RunMainLoop([game](double seconds) {
+        engine::Engine& e = game->session.GetEngine();
+        game->platform.PumpEvents(e);
+        game->session.Frame(seconds);
+        // The browser presents the canvas when the animation frame ends.
+        engine::web::FramePresented(engine::Time::FrameCount());
+    });
+    return 0;
+}

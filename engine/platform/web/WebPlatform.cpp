@@ -1,0 +1,160 @@
+#include "engine/platform/web/WebPlatform.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+
+#include <memory>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/platform/AppEvents.h"
+#include "engine/store/Store.h"
+
+namespace engine::web {
+
+namespace {
+
+struct WebState {
+    std::function<void(double)> frame;
+    double lastMs = 0.0;
+    bool paused = false;
+    Subscription saved;
+    Subscription haptic;
+};
+
+WebState& State()
+{
+    static WebState state;
+    return state;
+}
+
+// A longer gap between frames (a hidden tab, a stall) is stepped as this much.
+constexpr double MAX_STEP = 0.1;
+
+void LoopBody(void*)
+{
+    WebState& s = State();
+    const double now = emscripten_get_now();
+    double dt = s.lastMs > 0.0 ? (now - s.lastMs) / 1000.0 : 1.0 / 60.0;
+    s.lastMs = now;
+    if (dt < 0.0) {
+        dt = 0.0;
+    }
+    if (dt > MAX_STEP) {
+        dt = MAX_STEP;
+    }
+    s.frame(dt);
+}
+
+// Copies the in-memory folder to IndexedDB; the page coalesces saves that come while one
+// copy is still being written.
+void PersistDataFolder()
+{
+    EM_ASM({
+        if (typeof Module.zezodPersist == = 'function') {
+            Module.zezodPersist();
+        }
+    });
+}
+
+// Vibration patterns in milliseconds, after the engine's rumble: a light tick, a firm buzz,
+// a short hard knock.
+void Vibrate(HapticPreset preset)
+{
+    int ms = 0;
+    switch (preset) {
+    case HapticPreset::Selection:
+        ms = 10;
+        break;
+    case HapticPreset::Success:
+        ms = 60;
+        break;
+    case HapticPreset::RigidImpact:
+        ms = 25;
+        break;
+    }
+    EM_ASM(
+        {
+            if (typeof Module.zezodVibrate == = 'function') {
+                Module.zezodVibrate($0);
+            }
+        },
+        ms);
+}
+
+} // namespace
+
+void Start(Engine& engine)
+{
+    WebState& s = State();
+    s.saved = engine.Service<Store>().OnSaved.Subscribe([] { PersistDataFolder(); });
+    s.haptic = engine.Service<Haptics>().OnPlay.Subscribe([](HapticPreset preset) { Vibrate(preset); });
+}
+
+void RunMainLoop(std::function<void(double)> frame)
+{
+    State().frame = std::move(frame);
+    // 0 fps: the browser's animation frames pace the loop; false: main returns and the
+    // runtime stays alive.
+    emscripten_set_main_loop_arg(LoopBody, nullptr, 0, false);
+}
+
+void Fail(const std::string& message)
+{
+    Log::Error(message);
+    EM_ASM(
+        {
+            if (typeof Module.zezodFailed == = 'function') {
+                Module.zezodFailed(UTF8ToString($0));
+            }
+        },
+        message.c_str());
+}
+
+void FramePresented(unsigned long long frame)
+{
+    EM_ASM(
+        {
+            if (typeof Module.zezodFramePresented == = 'function') {
+                Module.zezodFramePresented($0);
+            }
+        },
+        static_cast<double>(frame));
+}
+
+} // namespace engine::web
+
+extern "C" {
+
+// The page's visibilitychange: a hidden page pauses the game as a phone app in the background.
+EMSCRIPTEN_KEEPALIVE void zezod_web_set_paused(int paused)
+{
+    engine::web::WebState& s = engine::web::State();
+    if (s.paused == (paused != 0)) {
+        return;
+    }
+    s.paused = paused != 0;
+    // The time between the last frame before hiding and the first after showing is no play time.
+    s.lastMs = 0.0;
+    engine::AppEvents::OnPause().Raise(s.paused);
+}
+
+// The game clock's current speed (0 while paused), for the page's tests.
+EMSCRIPTEN_KEEPALIVE double zezod_web_time_scale()
+{
+    return engine::Time::TimeScale();
+}
+
+// The page's safe-area insets in CSS pixels (env(safe-area-inset-*)).
+EMSCRIPTEN_KEEPALIVE void zezod_web_set_insets(double left, double top, double right, double bottom)
+{
+    engine::Log::Info("safe-area insets from the page: " + std::to_string(left) + "," + std::to_string(top) + ","
+        + std::to_string(right) + "," + std::to_string(bottom));
+}
+}
+
+#endif

@@ -1,0 +1,67 @@
+# The web build: the same engine, game and app sources compiled with emscripten to one
+# WebAssembly program (zezod.js + zezod.wasm + zezod.data) for the page in web/.
+# Configured by scripts/web-build:
+#   emcmake cmake -S . -B build-web -DZEZOD_WEB_DEPS=<prefix printed by scripts/web-deps>
+# What differs from the desktop lives in engine/platform/web (the main loop, the saved-progress
+# folder, vibration, the page's insets) and in web/ (page, manifest, service worker, tests).
+
+if(NOT ZEZOD_WEB_DEPS)
+  message(FATAL_ERROR "The web build needs -DZEZOD_WEB_DEPS=<prefix>; scripts/web-build passes it.")
+endif()
+# Exceptions: "js" (emscripten's JavaScript-based unwinding, -fexceptions) or "wasm"
+# (-fwasm-exceptions, needs the exception-handling wasm proposal in the browser).
+set(ZEZOD_WEB_EXCEPTIONS "js" CACHE STRING "js or wasm")
+if(ZEZOD_WEB_EXCEPTIONS STREQUAL "wasm")
+  set(ZZ_WEB_EH -fwasm-exceptions)
+else()
+  set(ZZ_WEB_EH -fexceptions)
+endif()
+
+set(ZZ_WEB_INCLUDE "${CMAKE_BINARY_DIR}/include")
+foreach(layer engine game app)
+  file(MAKE_DIRECTORY "${ZZ_WEB_INCLUDE}/${layer}")
+  if(NOT EXISTS "${ZZ_WEB_INCLUDE}/${layer}/${layer}")
+    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${layer}" "${ZZ_WEB_INCLUDE}/${layer}/${layer}" SYMBOLIC)
+  endif()
+endforeach()
+
+add_compile_options(${ZZ_WEB_EH})
+add_compile_definitions(ZEZOD_SOURCE_DIR="/" ZEZOD_WEB=1)
+# The compat headers stand in for what the web's C++ library lacks (<coroutine>, float to_chars).
+include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/engine/platform/web/compat")
+include_directories(SYSTEM "${ZEZOD_WEB_DEPS}/include" "${ZEZOD_WEB_DEPS}/include/SDL2"
+  "${ZEZOD_WEB_DEPS}/include/imgui" "${ZEZOD_WEB_DEPS}/include/stb")
+
+file(GLOB_RECURSE ZZ_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp engine/*.c)
+add_library(zz_engine STATIC ${ZZ_WEB_ENGINE_SOURCES})
+target_include_directories(zz_engine PUBLIC "${ZZ_WEB_INCLUDE}/engine")
+
+file(GLOB_RECURSE ZZ_WEB_GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+add_library(zz_game STATIC ${ZZ_WEB_GAME_SOURCES})
+target_include_directories(zz_game PUBLIC "${ZZ_WEB_INCLUDE}/game")
+target_link_libraries(zz_game PUBLIC zz_engine)
+
+file(GLOB_RECURSE ZZ_WEB_APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(FILTER ZZ_WEB_APP_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(zz_app STATIC ${ZZ_WEB_APP_SOURCES})
+target_include_directories(zz_app PUBLIC "${ZZ_WEB_INCLUDE}/app")
+target_link_libraries(zz_app PUBLIC zz_game)
+
+add_executable(zezod app/web/main.cpp)
+set_target_properties(zezod PROPERTIES OUTPUT_NAME zezod SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/site")
+target_link_libraries(zezod PRIVATE zz_app
+  "${ZEZOD_WEB_DEPS}/lib/libSDL2.a" "${ZEZOD_WEB_DEPS}/lib/libimgui.a" "${ZEZOD_WEB_DEPS}/lib/libsqlite3.a")
+set(ZZ_WEB_FONTS "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF")
+target_link_options(zezod PRIVATE ${ZZ_WEB_EH}
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
+  -sEXPORTED_RUNTIME_METHODS=FS,callMain
+  -sEXPORTED_FUNCTIONS=_main,_zezod_web_set_paused,_zezod_web_set_insets
+  -lidbfs.js -lopenal -lGL
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  # The font sits where the UI looks for Roboto on a Debian desktop.
+  "SHELL:--preload-file ${ZEZOD_WEB_DEPS}/fonts/Roboto-Medium.ttf@${ZZ_WEB_FONTS}/Roboto-Medium.ttf"
+  "SHELL:--preload-file ${ZEZOD_WEB_DEPS}/fonts/Roboto-Bold.ttf@${ZZ_WEB_FONTS}/Roboto-Bold.ttf")
+set_property(TARGET zezod APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/content/tuning.json")

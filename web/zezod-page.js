@@ -1,0 +1,257 @@
+// The page around the game: checks for WebGL 2, downloads the bundle with a progress bar,
+// mounts the saved progress (IndexedDB), turns URL parameters into the game's command line,
+// unlocks sound on the first touch, pauses in a hidden tab and registers the service worker.
+// The game calls back through Module.zezod* (see engine/platform/web/WebPlatform.cpp).
+'use strict';
+
+(function () {
+  const bundle = self.ZEZOD_BUNDLE || { version: 'dev', files: {} };
+  const overlay = document.getElementById('overlay');
+  const bar = document.querySelector('#bar > div');
+  const statusLine = document.getElementById('status');
+  const canvas = document.getElementById('canvas');
+  const DATA_DIR = '/zezod-data';
+
+  const page = (self.zezodPage = {
+    version: bundle.version,
+    firstFrameMs: null,
+    frames: 0,
+    audioContexts: [],
+    audioUnlocked: false,
+    failed: null,
+    persisted: 0,
+  });
+
+  function fail(text) {
+    page.failed = text;
+    console.error('zezod: ' + text);
+    document.getElementById('message-text').textContent = text;
+    overlay.classList.remove('hidden');
+    overlay.classList.add('failed');
+  }
+
+  function hasWebGl2() {
+    try {
+      const probe = document.createElement('canvas');
+      return !!probe.getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // URL parameters mirror the command line flags.
+  function argumentsFromUrl() {
+    const q = new URLSearchParams(location.search);
+    const args = ['--width', String(Math.max(160, innerWidth | 0)), '--height', String(Math.max(160, innerHeight | 0))];
+    const numeric = (name) => {
+      const v = q.get(name);
+      if (v === null) return null;
+      if (!/^\d{1,9}$/.test(v)) {
+        console.warn(`zezod: ?${name}=${v} is not a whole number; ignored`);
+        return null;
+      }
+      return v;
+    };
+    const flag = (name) => ['1', 'true', 'yes', ''].includes((q.get(name) || 'x').toLowerCase());
+    const level = numeric('level');
+    if (level !== null) args.push('--level', level);
+    const seed = numeric('seed');
+    if (seed !== null) args.push('--seed', seed);
+    if (q.has('autoplay') && flag('autoplay')) args.push('--autoplay');
+    if (q.has('reset-progress') && flag('reset-progress')) args.push('--reset-progress');
+    if (q.has('trace') && flag('trace')) args.push('--trace', '/dev/stdout');
+    return args;
+  }
+
+  // Downloads one file of the bundle, reporting bytes as they arrive.
+  async function download(name, onBytes) {
+    let response;
+    try {
+      response = await fetch(name + '?v=' + encodeURIComponent(bundle.version));
+    } catch (e) {
+      throw new Error(`${name} could not be downloaded (${e.message || 'no connection'})`);
+    }
+    if (!response.ok) throw new Error(`${name} could not be downloaded (HTTP ${response.status})`);
+    if (!response.body || !response.body.getReader) {
+      const buf = await response.arrayBuffer();
+      onBytes(buf.byteLength);
+      return buf;
+    }
+    const reader = response.body.getReader();
+    const chunks = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      got += value.byteLength;
+      onBytes(value.byteLength);
+    }
+    const out = new Uint8Array(got);
+    let at = 0;
+    for (const c of chunks) {
+      out.set(c, at);
+      at += c.byteLength;
+    }
+    return out.buffer;
+  }
+
+  function formatMb(bytes) {
+    return (bytes / 1048576).toFixed(1) + ' MB';
+  }
+
+  // Phones keep sound off until a gesture: every audio context the game makes is tracked
+  // and resumed on the first touch, click or key.
+  function trackAudioContexts() {
+    const Base = self.AudioContext || self.webkitAudioContext;
+    if (!Base) return;
+    const Tracked = function (...args) {
+      const ctx = new Base(...args);
+      page.audioContexts.push(ctx);
+      if (page.audioUnlocked && !document.hidden) ctx.resume();
+      return ctx;
+    };
+    Tracked.prototype = Base.prototype;
+    self.AudioContext = Tracked;
+    if (self.webkitAudioContext) self.webkitAudioContext = Tracked;
+    const unlock = () => {
+      page.audioUnlocked = true;
+      for (const ctx of page.audioContexts) if (ctx.state !== 'running') ctx.resume();
+    };
+    for (const type of ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown']) {
+      addEventListener(type, unlock, { capture: true, passive: true });
+    }
+  }
+
+  function readInsets() {
+    const s = getComputedStyle(document.getElementById('insets'));
+    return [s.paddingLeft, s.paddingTop, s.paddingRight, s.paddingBottom].map((v) => parseFloat(v) || 0);
+  }
+
+  function feedInsets() {
+    if (Module._zezod_web_set_insets) Module._zezod_web_set_insets(...readInsets());
+  }
+
+  function onVisibility() {
+    const hidden = document.hidden;
+    if (Module._zezod_web_set_paused) Module._zezod_web_set_paused(hidden ? 1 : 0);
+    for (const ctx of page.audioContexts) {
+      if (hidden) ctx.suspend();
+      else if (page.audioUnlocked) ctx.resume();
+    }
+  }
+
+  // Copies the saved-progress folder to IndexedDB; a save that comes while a copy runs is
+  // copied once that one ends.
+  let persisting = false;
+  let persistAgain = false;
+  function persist() {
+    if (persisting) {
+      persistAgain = true;
+      return;
+    }
+    persisting = true;
+    Module.FS.syncfs(false, (err) => {
+      persisting = false;
+      if (err) console.error('zezod: the progress could not be saved in this browser: ' + err);
+      else page.persisted++;
+      if (persistAgain) {
+        persistAgain = false;
+        persist();
+      }
+    });
+  }
+
+  function mountProgress() {
+    const FS = Module.FS;
+    FS.mkdir(DATA_DIR);
+    const IDBFS = FS.filesystems && FS.filesystems.IDBFS;
+    if (!IDBFS || !self.indexedDB) {
+      console.warn('zezod: this browser cannot keep progress (no IndexedDB); it lasts until the page closes');
+      return;
+    }
+    FS.mount(IDBFS, {}, DATA_DIR);
+    Module.addRunDependency('zezod-progress');
+    FS.syncfs(true, (err) => {
+      if (err) console.warn('zezod: the saved progress could not be read; starting fresh (' + err + ')');
+      Module.removeRunDependency('zezod-progress');
+    });
+  }
+
+  const Module = (self.Module = {
+    canvas,
+    arguments: argumentsFromUrl(),
+    preRun: [mountProgress],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    locateFile: (path) => path + '?v=' + encodeURIComponent(bundle.version),
+    onAbort: (what) => fail('The game stopped with an error (' + what + '). Reload the page to start again.'),
+    zezodPersist: persist,
+    zezodFailed: fail,
+    zezodVibrate: (ms) => {
+      if (navigator.vibrate) {
+        try {
+          navigator.vibrate(ms);
+        } catch (e) {
+          /* a browser may refuse before the first touch */
+        }
+      }
+    },
+    zezodFramePresented: (frame) => {
+      page.frames = frame;
+      if (page.firstFrameMs === null) {
+        page.firstFrameMs = performance.now();
+        overlay.classList.add('hidden');
+        feedInsets();
+        dispatchEvent(new CustomEvent('zezod-first-frame'));
+      }
+    },
+    onRuntimeInitialized: () => {
+      feedInsets();
+      onVisibility();
+    },
+  });
+
+  async function start() {
+    if (!hasWebGl2()) {
+      fail('Zezod needs WebGL 2, which this browser does not offer or has switched off. ' +
+        'Try a current Chrome, Firefox or Safari, or switch on hardware acceleration.');
+      return;
+    }
+    trackAudioContexts();
+    addEventListener('visibilitychange', onVisibility);
+    addEventListener('resize', () => Module._zezod_web_set_insets && feedInsets());
+    // Keep the page still: no pinch zoom, no double-tap zoom, no pull-to-refresh.
+    for (const type of ['gesturestart', 'dblclick']) addEventListener(type, (e) => e.preventDefault());
+    document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+
+    const total = (bundle.files['zezod.wasm'] || 0) + (bundle.files['zezod.data'] || 0);
+    let done = 0;
+    const progress = (n) => {
+      done += n;
+      if (total > 0) {
+        bar.style.width = Math.min(100, (100 * done) / total).toFixed(1) + '%';
+        statusLine.textContent = `Loading… ${formatMb(done)} / ${formatMb(total)}`;
+      }
+    };
+    let wasm, data;
+    try {
+      [wasm, data] = await Promise.all([download('zezod.wasm', progress), download('zezod.data', progress)]);
+    } catch (e) {
+      fail(e.message + '. Check the connection and try again.');
+      return;
+    }
+    statusLine.textContent = 'Starting…';
+    Module.wasmBinary = wasm;
+    Module.getPreloadedPackage = (name) => (name.startsWith('zezod.data') ? data : null);
+    const script = document.createElement('script');
+    script.src = 'zezod.js?v=' + encodeURIComponent(bundle.version);
+    script.onerror = () => fail('zezod.js could not be downloaded. Check the connection and try again.');
+    document.body.appendChild(script);
+  }
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('zezod: no offline play (' + e.message + ')'));
+  }
+  start();
+})();
