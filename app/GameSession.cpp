@@ -64,13 +64,23 @@ std::optional<int> GameSession::Start()
     }
 
     std::string contentDir = FindContentDir(m_Options.contentDir);
+    std::error_code ec;
+    if (!fs::is_directory(contentDir, ec)) {
+        engine::Log::Error("the content folder " + contentDir + " does not exist (give it with --content DIR)");
+        return 1;
+    }
     std::string error;
-    if (!m_Tuning.Load(contentDir + "/tuning.json", m_Options.tuning, error)) {
-        engine::Log::Error(error);
-        if (!m_Options.tuning.empty()) {
-            // The overlay is broken: go on with the shipped tuning alone.
-            std::string baseError;
-            m_Tuning.Load(contentDir + "/tuning.json", "", baseError);
+    if (!m_Tuning.Load(contentDir + "/tuning.json", "", error)) {
+        engine::Log::Error(error + "; the game cannot start without it");
+        return 1;
+    }
+    if (!m_Options.tuning.empty()) {
+        // A broken overlay is reported and the shipped tuning plays alone.
+        Tuning layered;
+        if (layered.Load(contentDir + "/tuning.json", m_Options.tuning, error)) {
+            m_Tuning = std::move(layered);
+        } else {
+            engine::Log::Error(error);
         }
     }
 
@@ -160,5 +170,8 @@ int GameSession::LevelIndex()
 
 int GameSession::ExitStatus() const
 {
+    if (m_Engine.Scenes().BuildFailures() > 0) {
+        return 1;
+    }
     return m_Script && !m_Script->Errors().empty() ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <charconv>
 #include <iostream>
 #include <map>
 
@@ -16,7 +17,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_option("--seed", o.seed, "Seed of the random source (runs with the same seed are the same)");
     cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress (default: the user's data folder)");
     cli.add_option("--trace", o.trace, "Write every game event to this file as JSON Lines");
-    cli.add_option("--level", o.level, "Level to play: a catalogue index, a level file, or 'all' (with --autoplay)");
+    cli.add_option("--level", o.level, "Level to play: a catalogue index, a level file, or 'all' (with --autoplay)")
+        ->check(
+            [](const std::string& value) -> std::string {
+                const bool isIndex = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+                int index = 0;
+                const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), index);
+                if (isIndex && (ec != std::errc() || end != value.data() + value.size())) {
+                    return "catalogue index " + value + " is far past the last level";
+                }
+                return {};
+            },
+            "INDEX|FILE|all");
     cli.add_option("--script", o.script,
            "Play this script of commands (wait, frames, tap, hold, drag, button, slider, autoplay)")
         ->check(CLI::ExistingFile);

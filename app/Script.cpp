@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -17,15 +18,28 @@ std::vector<std::string> Words(const std::string& line)
     return out;
 }
 
+// Finite numbers only: "nan", "inf" and 1e999 are refused.
 bool ToDouble(const std::string& s, double& v)
 {
     try {
         std::size_t used = 0;
         v = std::stod(s, &used);
-        return used == s.size();
+        return used == s.size() && std::isfinite(v);
     } catch (...) {
         return false;
     }
+}
+
+// Seconds of game time in 0 ... MAX_SCRIPT_SECONDS.
+bool ToSeconds(const std::string& s, double& v)
+{
+    return ToDouble(s, v) && v >= 0.0 && v <= MAX_SCRIPT_SECONDS;
+}
+
+// Screen pixels and pixel distances in -MAX_SCRIPT_PIXELS ... MAX_SCRIPT_PIXELS.
+bool ToPixels(const std::string& s, double& v)
+{
+    return ToDouble(s, v) && std::abs(v) <= MAX_SCRIPT_PIXELS;
 }
 
 bool ToInt(const std::string& s, int& v)
@@ -60,7 +74,7 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
         int i = 0;
         auto point = [&](std::size_t at) -> bool {
             double px = 0, py = 0;
-            if (!ToDouble(w[at], px) || !ToDouble(w[at + 1], py)) {
+            if (!ToPixels(w[at], px) || !ToPixels(w[at + 1], py)) {
                 return false;
             }
             c.hasPoint = true;
@@ -69,14 +83,14 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
             return true;
         };
         if (verb == "wait") {
-            if (w.size() != 2 || !ToDouble(w[1], d) || d < 0) {
-                return fail("'wait' takes one number of seconds, e.g. 'wait 1.5'");
+            if (w.size() != 2 || !ToSeconds(w[1], d)) {
+                return fail("'wait' takes one number of seconds in 0 ... 3600, e.g. 'wait 1.5'");
             }
             c.kind = ScriptCommand::Kind::Wait;
             c.seconds = d;
         } else if (verb == "frames") {
-            if (w.size() != 2 || !ToInt(w[1], i) || i < 0) {
-                return fail("'frames' takes one whole number, e.g. 'frames 10'");
+            if (w.size() != 2 || !ToInt(w[1], i) || i < 0 || i > MAX_SCRIPT_FRAMES) {
+                return fail("'frames' takes one whole number in 0 ... 216000, e.g. 'frames 10'");
             }
             c.kind = ScriptCommand::Kind::Frames;
             c.frames = i;
@@ -93,8 +107,8 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
                 return fail("'tap' takes 'brick ID' or a screen point 'X Y'");
             }
         } else if (verb == "hold") {
-            if (w.size() < 2 || !ToDouble(w[1], d) || d < 0) {
-                return fail("'hold' takes seconds, then optionally 'brick ID' or 'X Y'");
+            if (w.size() < 2 || !ToSeconds(w[1], d)) {
+                return fail("'hold' takes seconds (0 ... 3600), then optionally 'brick ID' or 'X Y'");
             }
             c.kind = ScriptCommand::Kind::Hold;
             c.seconds = d;
@@ -112,8 +126,8 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
             }
         } else if (verb == "drag") {
             double ddx = 0, ddy = 0;
-            if ((w.size() != 4 && w.size() != 6) || !ToDouble(w[1], ddx) || !ToDouble(w[2], ddy) || !ToDouble(w[3], d)
-                || d < 0) {
+            if ((w.size() != 4 && w.size() != 6) || !ToPixels(w[1], ddx) || !ToPixels(w[2], ddy)
+                || !ToSeconds(w[3], d)) {
                 return fail("'drag' takes DX DY SECONDS, then optionally a start point X Y");
             }
             c.kind = ScriptCommand::Kind::Drag;
@@ -158,8 +172,8 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
             c.kind = ScriptCommand::Kind::Button;
             c.name = w[1];
         } else if (verb == "slider") {
-            if (w.size() != 3 || !ToDouble(w[2], d)) {
-                return fail("'slider' takes a name and a value, e.g. 'slider zoom 0.5'");
+            if (w.size() != 3 || !ToDouble(w[2], d) || d < 0.0 || d > 1.0) {
+                return fail("'slider' takes a name and a value in 0 ... 1, e.g. 'slider zoom 0.5'");
             }
             c.kind = ScriptCommand::Kind::Slider;
             c.name = w[1];

@@ -15,10 +15,18 @@
 //   slider NAME V          move a slider (zoom) to V
 //   autoplay               the built-in player plays on until the level ends
 //   screenshot FILE        write the current frame to a PNG (window mode only)
+//
+// Numbers are finite: seconds lie in 0 ... MAX_SCRIPT_SECONDS, frames in 0 ...
+// MAX_SCRIPT_FRAMES, screen points and drag distances within MAX_SCRIPT_PIXELS of 0, slider
+// values in 0 ... 1. Anything else is refused with FILE:LINE.
 
 #include <optional>
 #include <string>
 #include <vector>
+
+constexpr double MAX_SCRIPT_SECONDS = 3600.0; // an hour of game time
+constexpr int MAX_SCRIPT_FRAMES = 216000; // an hour at 60 frames a second
+constexpr double MAX_SCRIPT_PIXELS = 100000.0;
 
 struct ScriptCommand {
     enum class Kind {

@@ -44,6 +44,7 @@ public:
 
     Scene& GetScene() { return *m_Scene; }
     SceneManager& Scenes() { return *m_SceneManager; }
+    const SceneManager& Scenes() const { return *m_SceneManager; }
     Clock& GetClock() { return m_Clock; }
     RoutineScheduler& Routines() { return *m_Routines; }
 

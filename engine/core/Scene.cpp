@@ -366,6 +366,7 @@ void SceneManager::LoadSceneNow(const std::string& name)
         m_Scene.Batch([&] { it->second(m_Scene); });
     } catch (const std::exception& e) {
         Log::Error("Scene '" + name + "' failed to build: " + e.what());
+        ++m_BuildFailures;
     }
     OnSceneLoaded.Raise(m_Active);
 }

@@ -129,6 +129,8 @@ public:
     void LoadSceneNow(const std::string& name);
     const std::string& ActiveSceneName() const { return m_Active; }
     bool HasPendingLoad() const { return !m_Pending.empty(); }
+    // Scene functions that threw (logged, the scene stayed partly built) since the start.
+    int BuildFailures() const { return m_BuildFailures; }
 
     // Runs a pending load; called by the Engine at the end of the frame.
     void ProcessPendingLoad();
@@ -143,6 +145,7 @@ private:
     std::map<std::string, SceneFunction> m_Functions;
     std::string m_Active;
     std::string m_Pending;
+    int m_BuildFailures = 0;
 };
 
 } // namespace engine

@@ -99,7 +99,8 @@ void Trace::Emit(std::string_view ev, nlohmann::json fields)
         }
     }
     if (S().file) {
-        std::string text = line.dump();
+        // Text from outside (a path, a file name) may hold bytes that are not UTF-8.
+        std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         std::fputs(text.c_str(), S().file);
         std::fputc('\n', S().file);
         std::fflush(S().file);

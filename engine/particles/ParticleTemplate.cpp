@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -465,15 +466,14 @@ void ParticleSystemSettings::ApplyTo(ParticleSystem& system) const
 
 std::shared_ptr<const ParticleTemplate> ParticleTemplate::Parse(std::string_view text, std::string_view sourceName)
 {
-    json j;
-    try {
-        j = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        Log::Error("Particle template '" + std::string(sourceName) + "' is not valid JSON: " + e.what());
+    std::string error;
+    std::optional<json> j = ParseJson<json>(text, error);
+    if (!j) {
+        Log::Error("Particle template '" + std::string(sourceName) + "' is not valid JSON: " + error);
         return nullptr;
     }
     try {
-        return std::make_shared<const ParticleTemplate>(ReadNode(j, ""));
+        return std::make_shared<const ParticleTemplate>(ReadNode(*j, ""));
     } catch (const FieldError& e) {
         Log::Error("Particle template '" + std::string(sourceName) + "': " + e.what());
         return nullptr;
@@ -485,14 +485,13 @@ std::shared_ptr<const ParticleTemplate> ParticleTemplate::Parse(std::string_view
 
 std::shared_ptr<const ParticleTemplate> ParticleTemplate::Load(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Particle template '" + path.string() + "' cannot be read: missing or not accessible");
+    std::string error;
+    std::optional<std::string> text = ReadTextFile(path.string(), error);
+    if (!text) {
+        Log::Error("Particle template '" + path.string() + "' cannot be read: " + error);
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string());
+    return Parse(*text, path.string());
 }
 
 float ParticleTemplate::LongestLifetime() const

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include <sqlite3.h>
+#include <strings.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -60,6 +62,18 @@ bool Exists(const std::filesystem::path& p)
 }
 
 const char* JOURNAL_SUFFIXES[] = { "-journal", "-wal", "-shm" };
+
+// A save the game may read but not write: the file or, for the rollback journal, its folder.
+bool IsWritable(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    return access(file.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK) == 0;
+}
+
+bool SameName(const unsigned char* text, const char* name)
+{
+    return text && strcasecmp(reinterpret_cast<const char*>(text), name) == 0;
+}
 
 } // namespace
 
@@ -121,17 +135,26 @@ bool Store::OpenDatabase(const std::filesystem::path& file)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string reason;
-        int code = sqlite3_open_v2(file.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int code = SQLITE_OK;
+        // A save that exists but cannot be written is read and kept as it is.
+        const bool readOnly = attempt == 0 && Exists(file) && !IsWritable(file);
+        if (readOnly) {
+            code = sqlite3_open_v2(file.c_str(), &m_Db, SQLITE_OPEN_READONLY, nullptr);
+        } else {
+            code = sqlite3_open_v2(file.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        }
         if (code == SQLITE_OK) {
             sqlite3_busy_timeout(m_Db, 1000);
-            if (sqlite3_db_readonly(m_Db, "main") == 1) {
-                code = SQLITE_READONLY;
-                reason = "the file is not writable";
-            } else if (LoadAll(reason)) {
+            m_ReadOnly = readOnly || sqlite3_db_readonly(m_Db, "main") == 1;
+            if (LoadAll(reason)) {
+                if (m_ReadOnly) {
+                    Log::Warning("Store: " + file.string()
+                        + " cannot be written; playing on with the progress it holds, but new progress will not be "
+                          "kept");
+                }
                 return true;
-            } else {
-                code = sqlite3_extended_errcode(m_Db);
             }
+            code = sqlite3_extended_errcode(m_Db);
         } else {
             reason = m_Db ? sqlite3_errmsg(m_Db) : sqlite3_errstr(code);
         }
@@ -168,7 +191,7 @@ bool Store::LoadAll(std::string& failure)
         return false;
     };
     // A rollback journal with full sync: one file at rest, and a Save is on disk when it returns.
-    if (!Exec("PRAGMA journal_mode=DELETE") || !Exec("PRAGMA synchronous=FULL")) {
+    if (!m_ReadOnly && (!Exec("PRAGMA journal_mode=DELETE") || !Exec("PRAGMA synchronous=FULL"))) {
         return fail();
     }
     {
@@ -183,8 +206,13 @@ bool Store::LoadAll(std::string& failure)
             return false;
         }
     }
-    if (!Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
-        return fail();
+    bool hasTable = false;
+    if (!CheckSchema(hasTable, failure)) {
+        return false;
+    }
+    if (!hasTable) {
+        // A fresh file; a save that cannot be written simply holds no progress yet.
+        return m_ReadOnly || Exec("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)") || fail();
     }
     Statement select(m_Db, "SELECT key, value FROM kv");
     if (!select) {
@@ -201,6 +229,56 @@ bool Store::LoadAll(std::string& failure)
         m_Values.insert_or_assign(std::string(key, sqlite3_column_bytes(select.Get(), 0)), static_cast<int>(v));
     }
     return code == SQLITE_DONE || fail();
+}
+
+bool Store::CheckSchema(bool& hasTable, std::string& failure)
+{
+    hasTable = false;
+    Statement kind(m_Db, "SELECT type FROM sqlite_master WHERE name = 'kv'");
+    if (!kind) {
+        failure = sqlite3_errmsg(m_Db);
+        return false;
+    }
+    const int found = sqlite3_step(kind.Get());
+    if (found == SQLITE_DONE) {
+        return true;
+    }
+    if (found != SQLITE_ROW) {
+        failure = sqlite3_errmsg(m_Db);
+        return false;
+    }
+    if (!SameName(sqlite3_column_text(kind.Get(), 0), "table")) {
+        failure = std::string("'kv' is a ") + reinterpret_cast<const char*>(sqlite3_column_text(kind.Get(), 0))
+            + ", not the table of progress";
+        return false;
+    }
+    // Exactly the columns the game writes: key TEXT PRIMARY KEY, value INTEGER.
+    Statement columns(m_Db, "PRAGMA table_info(kv)");
+    if (!columns) {
+        failure = sqlite3_errmsg(m_Db);
+        return false;
+    }
+    int count = 0;
+    bool shaped = true;
+    while (sqlite3_step(columns.Get()) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(columns.Get(), 1);
+        const unsigned char* type = sqlite3_column_text(columns.Get(), 2);
+        const int primaryKey = sqlite3_column_int(columns.Get(), 5);
+        if (SameName(name, "key")) {
+            shaped = shaped && SameName(type, "TEXT") && primaryKey == 1;
+        } else if (SameName(name, "value")) {
+            shaped = shaped && SameName(type, "INTEGER") && primaryKey == 0;
+        } else {
+            shaped = false;
+        }
+        ++count;
+    }
+    if (!shaped || count != 2) {
+        failure = "the table 'kv' does not have the columns key TEXT PRIMARY KEY and value INTEGER";
+        return false;
+    }
+    hasTable = true;
+    return true;
 }
 
 void Store::MoveAside(const std::filesystem::path& file, const std::string& reason)
@@ -234,6 +312,7 @@ void Store::CloseDatabase()
         sqlite3_close_v2(m_Db);
         m_Db = nullptr;
     }
+    m_ReadOnly = false;
 }
 
 bool Store::Exec(const char* sql)
@@ -275,35 +354,43 @@ void Store::DeleteAll()
 
 void Store::Save()
 {
-    if (!m_Db || !HasPendingChanges()) {
+    if (!m_Db || m_ReadOnly || !HasPendingChanges()) {
         return;
     }
-    if (WritePending()) {
+    std::string reason;
+    if (WritePending(reason)) {
         m_Pending.clear();
         m_ClearPending = false;
         OnSaved.Raise();
         return;
     }
-    std::string reason = sqlite3_errmsg(m_Db);
     Exec("ROLLBACK");
     Log::Error("Store: cannot save to " + m_File.string() + " (" + reason
         + "); the changes are kept in memory and written by the next save");
 }
 
-bool Store::WritePending()
+bool Store::WritePending(std::string& failure)
 {
-    if (!Exec("BEGIN IMMEDIATE")) {
+    // The message is taken where a statement fails: the next prepare would reset it.
+    auto fail = [&] {
+        failure = sqlite3_errmsg(m_Db);
         return false;
+    };
+    if (!Exec("BEGIN IMMEDIATE")) {
+        return fail();
     }
     if (m_ClearPending && !Exec("DELETE FROM kv")) {
-        return false;
+        return fail();
     }
     Statement upsert(m_Db,
         "INSERT INTO kv (key, value) VALUES (?1, ?2) "
         "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    if (!upsert) {
+        return fail();
+    }
     Statement erase(m_Db, "DELETE FROM kv WHERE key = ?1");
-    if (!upsert || !erase) {
-        return false;
+    if (!erase) {
+        return fail();
     }
     for (const auto& [key, value] : m_Pending) {
         sqlite3_stmt* s = value ? upsert.Get() : erase.Get();
@@ -313,10 +400,10 @@ bool Store::WritePending()
             sqlite3_bind_int64(s, 2, *value);
         }
         if (sqlite3_step(s) != SQLITE_DONE) {
-            return false;
+            return fail();
         }
     }
-    return Exec("COMMIT");
+    return Exec("COMMIT") || fail();
 }
 
 const std::filesystem::path& Store::File() const

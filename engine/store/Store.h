@@ -7,9 +7,13 @@
 // - Changes reach the disk only on Save, all of them in one transaction, so a process that
 //   dies mid-save leaves either every change of that Save on disk or none. Changes not yet
 //   saved are lost when the process dies.
-// - Nothing here throws. A corrupt or unreadable file is moved aside (renamed with a
+// - Nothing here throws. A corrupt or unreadable file, or one whose table is not the store's
+//   (kv with key TEXT PRIMARY KEY and value INTEGER), is moved aside (renamed with a
 //   ".corrupt-<timestamp>" suffix, one warning naming it) and the store starts empty; a Save
-//   that fails is logged and the values stay in memory, pending for the next Save.
+//   that fails is logged with SQLite's message and the values stay in memory, pending for the
+//   next Save.
+// - A sound file that cannot be written (its mode, or its folder's) is read and never moved
+//   aside: one warning says that new progress will not be kept, and Save does nothing.
 // - Until Open succeeds the store lives in memory only; Save then does nothing.
 
 #include <filesystem>
@@ -54,15 +58,20 @@ public:
     // The file opened last (empty while in memory only).
     const std::filesystem::path& File() const;
     bool IsOpen() const { return m_Db != nullptr; }
+    // Open on a file that can be read but not written.
+    bool IsReadOnly() const { return m_ReadOnly; }
     bool HasPendingChanges() const { return m_ClearPending || !m_Pending.empty(); }
 
 private:
     bool OpenDatabase(const std::filesystem::path& file);
     bool LoadAll(std::string& failure);
+    // hasTable: the kv table exists and has the store's shape; false with failure otherwise,
+    // or with hasTable false and no failure when there is no kv at all.
+    bool CheckSchema(bool& hasTable, std::string& failure);
     void CloseDatabase();
     void MoveAside(const std::filesystem::path& file, const std::string& reason);
     bool Exec(const char* sql);
-    bool WritePending();
+    bool WritePending(std::string& failure);
 
     std::filesystem::path m_File;
     sqlite3* m_Db = nullptr;
@@ -71,6 +80,7 @@ private:
     // a full clear when m_ClearPending is set.
     std::map<std::string, std::optional<int>, std::less<>> m_Pending;
     bool m_ClearPending = false;
+    bool m_ReadOnly = false;
 };
 
 } // namespace engine

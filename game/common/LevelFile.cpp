@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonParse.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -138,8 +140,15 @@ BrickRecord ReadBrick(const Reader& reader, const Json& value, const std::string
     const Json& position = reader.Array(value["position"], field + ".position", 3);
     for (int i = 0; i < 3; ++i)
         brick.position[i] = reader.Int(position[static_cast<std::size_t>(i)], field + ".position");
-    if (brick.position.y < 0)
-        reader.Fail(field + ".position", "the layer must not be negative");
+    if (brick.position.y < 0 || brick.position.y > MAX_BRICK_LAYER)
+        reader.Fail(field + ".position",
+            "the layer lies in 0 ... " + std::to_string(MAX_BRICK_LAYER) + ", not " + std::to_string(brick.position.y));
+    for (int axis : { 0, 2 }) {
+        if (brick.position[axis] < -MAX_BRICK_COORDINATE || brick.position[axis] > MAX_BRICK_COORDINATE)
+            reader.Fail(field + ".position",
+                std::string(axis == 0 ? "x" : "z") + " lies in -" + std::to_string(MAX_BRICK_COORDINATE) + " ... "
+                    + std::to_string(MAX_BRICK_COORDINATE) + ", not " + std::to_string(brick.position[axis]));
+    }
 
     brick.rotation = reader.Int(value["rotation"], field + ".rotation");
     if (brick.rotation != 0 && brick.rotation != 90)
@@ -193,10 +202,19 @@ LevelFileData ReadLevel(const Reader& reader, const Json& root)
     level.palette = PaletteFromStoredForm(level.paletteKeys, level.paletteValues);
 
     const Json& sequence = reader.Array(root["colorSequence"], "colorSequence");
+    if (sequence.size() > MAX_COLOR_SEQUENCE)
+        reader.Fail("colorSequence",
+            "holds " + std::to_string(sequence.size()) + " colours; a level may list at most "
+                + std::to_string(MAX_COLOR_SEQUENCE));
     for (std::size_t i = 0; i < sequence.size(); ++i)
         level.colorSequence.push_back(reader.Color(sequence[i], "colorSequence[" + std::to_string(i) + "]"));
 
     const Json& bricks = reader.Array(root["bricks"], "bricks");
+    if (bricks.size() > MAX_LEVEL_BRICKS)
+        reader.Fail("bricks",
+            "holds " + std::to_string(bricks.size()) + " bricks; a level may hold at most "
+                + std::to_string(MAX_LEVEL_BRICKS));
+    level.bricks.reserve(bricks.size());
     for (std::size_t i = 0; i < bricks.size(); ++i)
         level.bricks.push_back(ReadBrick(reader, bricks[i], "bricks[" + std::to_string(i) + "]"));
     return level;
@@ -393,17 +411,18 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
 LevelFileResult ParseLevelFile(std::string_view json, std::string_view sourceName)
 {
     Reader reader(sourceName);
-    Json root;
-    try {
-        root = Json::parse(json);
-    } catch (const Json::parse_error& error) {
-        return { std::nullopt, std::string(sourceName) + ": malformed JSON: " + error.what() };
-    }
+    std::string parseError;
+    std::optional<Json> root = engine::ParseJson<Json>(json, parseError);
+    if (!root)
+        return { std::nullopt, std::string(sourceName) + ": " + parseError };
     LevelFileResult result;
     try {
-        result.level = ReadLevel(reader, root);
+        result.level = ReadLevel(reader, *root);
     } catch (const LevelError& error) {
         return { std::nullopt, error.what() };
+    } catch (const Json::exception& error) {
+        // A reader above missed a check; the file is refused all the same.
+        return { std::nullopt, std::string(sourceName) + ": " + error.what() };
     }
     std::string problem = ValidateLevel(*result.level, sourceName);
     if (!problem.empty())
@@ -413,14 +432,11 @@ LevelFileResult ParseLevelFile(std::string_view json, std::string_view sourceNam
 
 LevelFileResult LoadLevelFile(const std::filesystem::path& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return { std::nullopt, path.string() + ": cannot be read" };
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad())
-        return { std::nullopt, path.string() + ": cannot be read" };
-    return ParseLevelFile(text.str(), path.string());
+    std::string error;
+    std::optional<std::string> text = engine::ReadTextFile(path.string(), error);
+    if (!text)
+        return { std::nullopt, path.string() + ": " + error };
+    return ParseLevelFile(*text, path.string());
 }
 
 std::string WriteLevelFile(const LevelFileData& level)
@@ -467,12 +483,26 @@ std::string WriteLevelFile(const LevelFileData& level)
 std::string SaveLevelFile(const LevelFileData& level, const std::filesystem::path& path)
 {
     const std::string text = WriteLevelFile(level);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
+    // Written beside the target and renamed over it, so a failed write leaves the old file.
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file)
+            return path.string() + ": cannot be written";
+        file << text;
+        file.close();
+        if (!file) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return path.string() + ": cannot be written";
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
         return path.string() + ": cannot be written";
-    file << text;
-    file.close();
-    if (!file)
-        return path.string() + ": cannot be written";
+    }
     return {};
 }

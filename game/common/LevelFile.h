@@ -7,6 +7,12 @@
 // size.y along z, with rotation 90 it is turned a quarter about the vertical axis and covers
 // size.y along x and size.x along z. FootprintExtent gives the covered extent.
 //
+// Limits, refused by the loader with a message naming the field: at most MAX_LEVEL_BRICKS
+// bricks (far above any level a person plays; the loader's cost grows linearly up to it), x
+// and z in -MAX_BRICK_COORDINATE ... MAX_BRICK_COORDINATE, the layer in 0 ... MAX_BRICK_LAYER,
+// at most MAX_COLOR_SEQUENCE entries in colorSequence, no list or object nested deeper than
+// engine::MAX_JSON_DEPTH.
+//
 // The file lists each brick's blockers (`blockedBy`); the loader derives the dependents
 // (`blocks`), so brick B is in A's blockedBy exactly when A is in B's blocks.
 
@@ -20,6 +26,11 @@
 
 #include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
+
+constexpr std::size_t MAX_LEVEL_BRICKS = 20000;
+constexpr int MAX_BRICK_COORDINATE = 1000;
+constexpr int MAX_BRICK_LAYER = 1000;
+constexpr std::size_t MAX_COLOR_SEQUENCE = 1000;
 
 struct BrickRecord {
     int id = 0;
@@ -67,7 +78,7 @@ LevelFileResult ParseLevelFile(std::string_view json, std::string_view sourceNam
 // The file text: fixed key order, one palette entry and one brick a line, so files diff well.
 // The palette is written in its map's iteration order.
 std::string WriteLevelFile(const LevelFileData& level);
-// Empty on success, else a message naming the file.
+// Empty on success, else a message naming the file. The file is replaced whole or not at all.
 std::string SaveLevelFile(const LevelFileData& level, const std::filesystem::path& path);
 
 // The six colours a level has when its file gives no palette, in enumeration order.

@@ -1,5 +1,7 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -47,6 +49,12 @@ void GameManager::Awake()
     m_CurrentLevel = store.GetInt(CURRENT_LEVEL_KEY, 0);
     m_CurrentLevelCount = store.GetInt(CURRENT_LEVEL_COUNT_KEY, 1);
     m_SavedDataID = store.GetInt(SAVE_DATA_KEY, -1);
+    if (m_CurrentLevelCount < 1 || m_CurrentLevelCount > MAX_LEVEL_COUNT) {
+        const int kept = std::clamp(m_CurrentLevelCount, 1, MAX_LEVEL_COUNT);
+        engine::Log::Warning("GameManager: stored level number " + std::to_string(m_CurrentLevelCount)
+            + " is outside 1 ... " + std::to_string(MAX_LEVEL_COUNT) + "; showing " + std::to_string(kept));
+        m_CurrentLevelCount = kept;
+    }
     if (m_SavedDataID != m_SaveDataID) {
         ResetProgress();
         // Not flushed here: the next Save takes it to disk.
@@ -177,11 +185,11 @@ void GameManager::OnLevelCompleted()
 void GameManager::AdvanceProgress()
 {
     m_ProgressMovedOn = true;
-    m_CurrentLevel += 1;
-    m_CurrentLevelCount += 1;
     const int count = m_LevelManager ? m_LevelManager->GetLevelCount() : 0;
-    if (m_CurrentLevel >= count) {
-        m_CurrentLevel = 0;
+    // Compared before adding, so neither value can pass INT_MAX.
+    m_CurrentLevel = m_CurrentLevel >= 0 && m_CurrentLevel < count - 1 ? m_CurrentLevel + 1 : 0;
+    if (m_CurrentLevelCount < MAX_LEVEL_COUNT) {
+        m_CurrentLevelCount += 1;
     }
     SaveProgress();
 }

@@ -32,6 +32,9 @@ public:
     static constexpr const char* SAVE_DATA_KEY = "SAVE_DATA_KEY";
     static constexpr const char* CURRENT_LEVEL_KEY = "CURRENT_LEVEL";
     static constexpr const char* CURRENT_LEVEL_COUNT_KEY = "CURRENT_LEVEL_COUNT";
+    // The level number shown lies in 1 ... MAX_LEVEL_COUNT (nine digits on the display): a
+    // stored number outside it is brought into it with a warning, and a win at the top keeps it.
+    static constexpr int MAX_LEVEL_COUNT = 999'999'999;
 
     // The single game manager, or nullptr.
     static GameManager* Instance() { return s_Instance.Get(); }

@@ -2,8 +2,10 @@
 // The play order of the levels: content/levels/catalogue.json, shaped
 //   { "levels": ["house.json", "tree.json", ...] }
 // Entries are file names relative to the catalogue's folder. Every entry is loaded with
-// LoadLevelFile; an entry that is not a string, names a missing file or names a level the
-// loader refuses is reported by name and left out, and the rest keep their order.
+// LoadLevelFile; an entry that is not a string, names a missing file, names a file outside the
+// levels folder (an absolute path, "..", a link leading out; engine/core/ContentPath.h, not
+// opened) or names a level the loader refuses is reported by name and left out, and the rest
+// keep their order.
 
 #include <filesystem>
 #include <string>

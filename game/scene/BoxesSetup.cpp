@@ -118,7 +118,7 @@ BlockSorter& BuildSorter(SceneContext& ctx, const View& view, const Layout& layo
     auto& sorter = object.AddComponent<BlockSorter>();
     sorter.m_PositionHolder = &holder;
     sorter.m_Offset = glm::vec3(0.0f, 0.25f, 0.0f);
-    sorter.m_WarningPlayCount = ctx.tuning.Get("warningPlayCount", 2);
+    sorter.m_WarningPlayCount = ctx.tuning.Get("warningPlayCount", 2, 0, 12);
 
     // Markers are made under the holder at rest scale 1, so its scale sizes them.
     const engine::MaterialPtr material = engine::Material::Create("HoldMarker", MARKER_COLOR);
@@ -154,12 +154,22 @@ CompletionArea& BuildArea(SceneContext& ctx, const View& view, const Layout& lay
 
 } // namespace
 
+int WaitingPositionCount(const Tuning& tuning)
+{
+    return tuning.Get("waitingPositions", 3, 1, 6);
+}
+
+int HoldPositionCount(const Tuning& tuning)
+{
+    return tuning.Get("holdPositions", 6, 1, 12);
+}
+
 void BuildBoxesArea(SceneContext& ctx)
 {
     const View view = ReadView(ctx);
     const Layout layout = ReadLayout(ctx.tuning);
-    const int waitingPositions = std::max(0, ctx.tuning.Get("waitingPositions", 3));
-    const int holdPositions = std::max(0, ctx.tuning.Get("holdPositions", 6));
+    const int waitingPositions = WaitingPositionCount(ctx.tuning);
+    const int holdPositions = HoldPositionCount(ctx.tuning);
     if (!ctx.camera) {
         engine::Log::Warning(
             "BuildBoxesArea: no camera in the scene context; the rows are laid out for the default view");
@@ -169,7 +179,7 @@ void BuildBoxesArea(SceneContext& ctx)
         ctx.sequenceHandler = &ctx.scene.CreateObject("BlockSequenceHandler").AddComponent<BlockSequenceHandler>();
     }
     BlockSequenceHandler& sequencer = *ctx.sequenceHandler;
-    sequencer.m_MinimumSpotCount = ctx.tuning.Get("minimumSpotCount", 2);
+    sequencer.m_MinimumSpotCount = ctx.tuning.Get("minimumSpotCount", 2, 0, 12);
 
     BlockSorter& sorter = BuildSorter(ctx, view, layout, holdPositions);
     CompletionArea& area = BuildArea(ctx, view, layout, waitingPositions);

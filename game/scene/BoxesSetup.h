@@ -9,11 +9,16 @@
 // row's centre is the point at a given depth along the view axis that shows at a given height
 // of the screen. Boxes and markers are tilted back so their tops face the camera.
 //
-// Tuning keys: waitingPositions (3), holdPositions (6), minimumSpotCount (2),
-// warningPlayCount (2), and the optional object "boxesLayout" with boxesDepth, boxesScreenY
-// (0 top, 1 bottom), boxSpacing, boxTilt, holdsDepth, holdsScreenY, holdSpacing, holdScale,
+// Tuning keys: waitingPositions (3, in 1 ... 6), holdPositions (6, in 1 ... 12),
+// minimumSpotCount (2, in 0 ... 12), warningPlayCount (2, in 0 ... 12), and the optional object "boxesLayout" with
+// boxesDepth, boxesScreenY (0 top, 1 bottom), boxSpacing, boxTilt, holdsDepth, holdsScreenY, holdSpacing, holdScale,
 // holdTilt (degrees).
 
+class Tuning;
 struct SceneContext;
 
 void BuildBoxesArea(SceneContext& ctx);
+// The counts of the two rows as the scene builds them (a value out of range warns and gives
+// the default).
+int WaitingPositionCount(const Tuning& tuning);
+int HoldPositionCount(const Tuning& tuning);

@@ -144,12 +144,10 @@ void BuildFigureArea(SceneContext& ctx)
     auto& framing = ctx.scene.CreateObject("FigureFraming").AddComponent<FigureFraming>();
     framing.m_Camera = ctx.camera;
     framing.m_Zoomer = ctx.zoomer;
-    if (const nlohmann::json* region = ctx.tuning.Find("figureRegion"); region && region->is_object()) {
-        framing.regionTop = region->value("top", framing.regionTop);
-        framing.regionBottom = region->value("bottom", framing.regionBottom);
-        framing.regionLeft = region->value("left", framing.regionLeft);
-        framing.regionRight = region->value("right", framing.regionRight);
-    }
+    framing.regionTop = ctx.tuning.Get("figureRegion/top", framing.regionTop);
+    framing.regionBottom = ctx.tuning.Get("figureRegion/bottom", framing.regionBottom);
+    framing.regionLeft = ctx.tuning.Get("figureRegion/left", framing.regionLeft);
+    framing.regionRight = ctx.tuning.Get("figureRegion/right", framing.regionRight);
 
     engine::GameObject& object = ctx.scene.CreateObject("BlockFigureInitializer");
     // At rest the figure's centre sits at the start of the zoom line, so the first glide is short.
@@ -164,7 +162,7 @@ void BuildFigureArea(SceneContext& ctx)
     figure.m_BlockSequenceHandler = ctx.sequenceHandler;
     figure.m_SwipeRotateCamera = ctx.swipeRotate;
     figure.m_HoldNotifier = ctx.holdNotifier;
-    figure.m_SecondsHeldDownUntilTransparent = ctx.tuning.Get("secondsHeldDownUntilTransparent", 0.4f);
+    figure.m_SecondsHeldDownUntilTransparent = ctx.tuning.Get("secondsHeldDownUntilTransparent", 0.4f, 0.0f, 60.0f);
     figure.m_OnBlockRemoved = &ctx.assets.brickRemoved;
     figure.m_OnBlockTransparency = &ctx.assets.figureSeeThrough;
     figure.m_OnBlocksInitialized = &ctx.assets.bricksInitialized;

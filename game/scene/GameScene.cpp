@@ -1,8 +1,11 @@
 #include "game/scene/GameScene.h"
 
+#include <charconv>
+#include <climits>
 #include <filesystem>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ContentPath.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Camera.h"
@@ -43,7 +46,10 @@ const LevelCatalogue& Catalogue(const GameSceneSetup& setup, int& overrideIndex,
     const std::string& level = setup.levelOverride;
     const bool isIndex = !level.empty() && level.find_first_not_of("0123456789") == std::string::npos;
     if (isIndex) {
-        overrideIndex = std::stoi(level);
+        // Past INT_MAX (the command line refuses it) it stays out of the catalogue.
+        if (std::from_chars(level.data(), level.data() + level.size(), overrideIndex).ec != std::errc()) {
+            overrideIndex = INT_MAX;
+        }
     }
     isFile = !level.empty() && !isIndex && level != "all";
     const std::string key = isFile ? "file:" + level : "catalogue:" + setup.contentDir;
@@ -107,26 +113,11 @@ void BuildCamera(SceneContext& ctx)
     engine::GameObject& cam = ctx.scene.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
     auto& camera = cam.AddComponent<engine::Camera>();
-    const nlohmann::json* c = ctx.tuning.Find("camera");
-    glm::vec3 position(0.0f, 9.0f, -26.0f);
-    glm::vec3 euler(16.0f, 0.0f, 0.0f);
-    if (c && c->is_object()) {
-        if (c->contains("position")) {
-            auto v = (*c)["position"].get<std::vector<float>>();
-            if (v.size() == 3) {
-                position = { v[0], v[1], v[2] };
-            }
-        }
-        if (c->contains("rotation")) {
-            auto v = (*c)["rotation"].get<std::vector<float>>();
-            if (v.size() == 3) {
-                euler = { v[0], v[1], v[2] };
-            }
-        }
-        camera.fieldOfView = c->value("fieldOfView", camera.fieldOfView);
-    }
-    cam.transform().SetPosition(position);
-    cam.transform().SetEulerAngles(euler);
+    const auto position = ctx.tuning.GetFloats<3>("camera/position", { 0.0f, 9.0f, -26.0f });
+    const auto euler = ctx.tuning.GetFloats<3>("camera/rotation", { 16.0f, 0.0f, 0.0f });
+    camera.fieldOfView = ctx.tuning.Get("camera/fieldOfView", camera.fieldOfView, 1.0f, 179.0f);
+    cam.transform().SetPosition({ position[0], position[1], position[2] });
+    cam.transform().SetEulerAngles({ euler[0], euler[1], euler[2] });
     ctx.camera = &camera;
 }
 
@@ -150,7 +141,7 @@ std::vector<Sound> LoadSoundTable(const SceneContext& ctx)
         engine::Log::Warning("tuning has no 'sounds' table: the game is silent");
         return table;
     }
-    const std::string dir = ctx.setup.contentDir + "/sounds/";
+    const std::filesystem::path dir = std::filesystem::path(ctx.setup.contentDir) / "sounds";
     for (auto it = sounds->begin(); it != sounds->end(); ++it) {
         auto type = SoundTypeFromString(it.key());
         if (!type) {
@@ -162,7 +153,14 @@ std::vector<Sound> LoadSoundTable(const SceneContext& ctx)
         s.soundType = *type;
         try {
             for (const auto& name : e.value("clips", std::vector<std::string> {})) {
-                if (auto clip = LoadClipOnce(dir + name)) {
+                std::string refused;
+                const std::optional<std::filesystem::path> file = engine::ResolveContentPath(dir, name, refused);
+                if (!file) {
+                    engine::Log::Warning("tuning 'sounds/" + it.key() + "': the clip name '" + name + "' " + refused
+                        + "; the clip is left out");
+                    continue;
+                }
+                if (auto clip = LoadClipOnce(file->string())) {
                     s.Clips.push_back(clip);
                 }
             }

@@ -71,10 +71,12 @@ DifficultyToColorDict LoadDifficultyColors(const Tuning& tuning)
         const auto difficulty = LevelDifficultyFromString(it.key());
         const nlohmann::json& v = it.value();
         const bool isColor = v.is_array() && (v.size() == 3 || v.size() == 4)
-            && std::all_of(v.begin(), v.end(), [](const nlohmann::json& c) { return c.is_number(); });
+            && std::all_of(v.begin(), v.end(), [](const nlohmann::json& c) {
+                   return c.is_number() && c.get<double>() >= 0.0 && c.get<double>() <= 1.0;
+               });
         if (!difficulty || !isColor) {
             engine::Log::Warning("tuning 'difficultyColors/" + it.key()
-                + "': expected a difficulty (Easy, Medium, Hard) with [r, g, b] or [r, g, b, a]; skipped");
+                + "': expected a difficulty (Easy, Medium, Hard) with [r, g, b] or [r, g, b, a] in 0 ... 1; skipped");
             continue;
         }
         colors[*difficulty]

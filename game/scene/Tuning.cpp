@@ -1,23 +1,22 @@
 #include "game/scene/Tuning.h"
 
-#include <fstream>
-
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 
 namespace {
 bool ReadJson(const std::string& path, nlohmann::json& out, std::string& error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot read the tuning file";
+    std::optional<std::string> text = engine::ReadTextFile(path, error);
+    if (!text) {
+        error = path + ": cannot read the tuning file (" + error + ")";
         return false;
     }
-    try {
-        out = nlohmann::json::parse(in, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = path + ": not valid JSON (" + e.what() + ")";
+    std::optional<nlohmann::json> parsed = engine::ParseJson(*text, error, true);
+    if (!parsed) {
+        error = path + ": not valid JSON (" + error + ")";
         return false;
     }
+    out = std::move(*parsed);
     if (!out.is_object()) {
         error = path + ": the tuning file must hold one JSON object";
         return false;
@@ -91,4 +90,16 @@ const nlohmann::json* Tuning::Find(const std::string& path) const
 void Tuning::WarnType(const std::string& path) const
 {
     engine::Log::Warning("tuning key '" + path + "' has the wrong type; the built-in value is used");
+}
+
+void Tuning::WarnRange(
+    const std::string& path, const std::string& value, const std::string& lowest, const std::string& highest) const
+{
+    engine::Log::Warning("tuning key '" + path + "' must lie in " + lowest + " ... " + highest + ", not " + value
+        + "; the built-in value is used");
+}
+
+void Tuning::WarnShape(const std::string& path, const std::string& expected) const
+{
+    engine::Log::Warning("tuning key '" + path + "' must be a list of " + expected + "; the built-in value is used");
 }

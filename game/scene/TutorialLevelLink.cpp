@@ -1,11 +1,12 @@
 #include "game/scene/TutorialLevelLink.h"
 
-#include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "game/figure/LegoBlock.h"
@@ -16,13 +17,19 @@
 std::optional<TutorialLevelInfo> LoadTutorialLevelInfo(const std::filesystem::path& file, std::string& error)
 {
     error.clear();
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
         return std::nullopt;
     }
     const std::string where = file.filename().string();
+    std::optional<std::string> text = engine::ReadTextFile(file.string(), error);
+    std::optional<nlohmann::json> parsed = text ? engine::ParseJson(*text, error) : std::nullopt;
+    if (!parsed) {
+        error = where + ": " + error;
+        return std::nullopt;
+    }
     try {
-        const nlohmann::json j = nlohmann::json::parse(in);
+        const nlohmann::json& j = *parsed;
         if (!j.is_object()) {
             error = where + ": expected an object with 'level' and 'firstBrick'";
             return std::nullopt;
@@ -37,8 +44,9 @@ std::optional<TutorialLevelInfo> LoadTutorialLevelInfo(const std::filesystem::pa
             error = where + ": 'level' must be the name of a level";
             return std::nullopt;
         }
-        if (!j.contains("firstBrick") || !j["firstBrick"].is_number_integer()) {
-            error = where + ": 'firstBrick' must be a brick id";
+        if (!j.contains("firstBrick") || !j["firstBrick"].is_number_integer() || j["firstBrick"].get<double>() < 0
+            || j["firstBrick"].get<double>() > std::numeric_limits<int>::max()) {
+            error = where + ": 'firstBrick' must be a brick id (a whole number from 0)";
             return std::nullopt;
         }
         return TutorialLevelInfo { j["level"].get<std::string>(), j["firstBrick"].get<int>() };

@@ -32,6 +32,24 @@ INSTANTIATE_TEST_SUITE_P(Script, ScriptErrors,
         BadLine { "button", "'button' takes" }, BadLine { "slider zoom", "'slider' takes" },
         BadLine { "jump 3", "unknown command 'jump'" }));
 
+// Numbers that no run could sensibly mean: a 'wait nan' would never end.
+INSTANTIATE_TEST_SUITE_P(AbsurdNumbers, ScriptErrors,
+    ::testing::Values(BadLine { "wait nan", "'wait' takes" }, BadLine { "wait inf", "'wait' takes" },
+        BadLine { "wait 1e308", "'wait' takes" }, BadLine { "wait 3600.5", "'wait' takes" },
+        BadLine { "frames 216001", "'frames' takes" }, BadLine { "tap nan nan", "'tap' takes" },
+        BadLine { "tap 1e6 0", "'tap' takes" }, BadLine { "drag nan nan 0.5", "'drag' takes" },
+        BadLine { "drag 1 2 -inf", "'drag' takes" }, BadLine { "drag 1 2 0.5 inf 3", "'drag DX DY S X Y'" },
+        BadLine { "hold nan brick 3", "'hold' takes" }, BadLine { "hold 1 nan 3", "'hold S X Y'" },
+        BadLine { "slider zoom nan", "'slider' takes" }, BadLine { "slider zoom 1.5", "'slider' takes" }));
+
+TEST(Script, NumbersAtTheirLimitsAreAccepted)
+{
+    ParsedScript s = ParseScript(
+        "wait 3600\nframes 216000\ntap -100000 100000\nhold 0 brick 1\ndrag 100000 -100000 3600\nslider zoom 1\n", "s");
+    EXPECT_TRUE(s.error.empty()) << s.error;
+    EXPECT_EQ(s.commands.size(), 6u);
+}
+
 TEST(Script, ParsesEveryCommandAndSkipsComments)
 {
     ParsedScript s

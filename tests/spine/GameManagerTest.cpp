@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <climits>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -378,6 +379,40 @@ TEST(GameManagerTest, StoredIndexOutsideTheCatalogueIsBroughtBackToZero)
         EXPECT_NE(world.problems[0].find("stored level index " + std::to_string(stored)), std::string::npos);
         world.GM().OnLevelCompleted();
         EXPECT_EQ(world.GM().CurrentLevel(), 1);
+    }
+}
+
+TEST(GameManagerTest, StoredLevelNumberOutsideItsRangeIsBroughtBackAndAWinCannotOverflowIt)
+{
+    constexpr int TOP = GameManager::MAX_LEVEL_COUNT;
+    struct Case {
+        int stored, shown, afterWin;
+        bool warned;
+    };
+    const Case cases[] = {
+        { INT_MAX, TOP, TOP, true },
+        { TOP + 1, TOP, TOP, true },
+        { TOP, TOP, TOP, false },
+        { TOP - 1, TOP - 1, TOP, false },
+        { 0, 1, 2, true },
+        { -7, 1, 2, true },
+        { INT_MIN, 1, 2, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GameWorld world(3);
+        world.Store().SetInt(SAVE_ID, 3);
+        world.Store().SetInt(COUNT, c.stored);
+        world.Start();
+        EXPECT_EQ(world.GM().CurrentLevelCount(), c.shown);
+        EXPECT_EQ(world.Hud()->CurrentLevel, c.shown);
+        EXPECT_EQ(world.problems.size(), c.warned ? 1u : 0u);
+        if (c.warned && !world.problems.empty()) {
+            EXPECT_NE(world.problems[0].find("stored level number"), std::string::npos) << world.problems[0];
+        }
+        world.GM().OnLevelCompleted();
+        EXPECT_EQ(world.GM().CurrentLevelCount(), c.afterWin);
+        EXPECT_EQ(world.Store().GetInt(COUNT), c.afterWin);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/Engine.h"
@@ -316,6 +318,22 @@ INSTANTIATE_TEST_SUITE_P(Files, StoreRecoveryTest,
                 sqlite3_open(f.c_str(), &db);
                 sqlite3_exec(db, "CREATE TABLE kv (name TEXT, data BLOB)", nullptr, nullptr, nullptr);
                 sqlite3_close(db);
+            } },
+        // Our columns without the key: every save would fail on its ON CONFLICT(key).
+        BadFile { "TableWithoutItsKey",
+            [](const fs::path& f) {
+                sqlite3* db = nullptr;
+                sqlite3_open(f.c_str(), &db);
+                sqlite3_exec(db, "CREATE TABLE kv (key TEXT, value INTEGER); INSERT INTO kv VALUES ('LEVEL', 4)",
+                    nullptr, nullptr, nullptr);
+                sqlite3_close(db);
+            } },
+        BadFile { "ViewNamedKv",
+            [](const fs::path& f) {
+                sqlite3* db = nullptr;
+                sqlite3_open(f.c_str(), &db);
+                sqlite3_exec(db, "CREATE VIEW kv AS SELECT 'LEVEL' AS key, 4 AS value", nullptr, nullptr, nullptr);
+                sqlite3_close(db);
             } }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -381,6 +399,94 @@ TEST_F(StoreTest, AFailedSaveIsLoggedAndKeepsTheChanges)
     ASSERT_EQ(m_Messages.size(), 1u);
     EXPECT_NE(m_Messages[0].find(File().string()), std::string::npos) << m_Messages[0];
     fs::create_directories(m_Dir);
+}
+
+TEST_F(StoreTest, AFailedSaveReportsTheMessageOfTheStatementThatFailed)
+{
+    auto s = OpenStore(File());
+    // Another program swaps the table for one without its key under the running game.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "DROP TABLE kv; CREATE TABLE kv (key TEXT, value INTEGER)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    s->SetInt("X", 1);
+    s->Save();
+    ASSERT_EQ(m_Messages.size(), 1u);
+    EXPECT_EQ(m_Messages[0].find("not an error"), std::string::npos) << m_Messages[0];
+    EXPECT_NE(m_Messages[0].find("ON CONFLICT"), std::string::npos) << m_Messages[0];
+}
+
+// File modes do not bind root, and CI runs as root: there the checks run in a child process
+// that has given up root. body returns what went wrong, or "" when every check held.
+void ExpectAsUnprivileged(const std::function<std::string()>& body)
+{
+    if (geteuid() != 0) {
+        EXPECT_EQ(body(), "");
+        return;
+    }
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(out[0]);
+        std::string failure = setgid(65534) == 0 && setuid(65534) == 0 ? body() : "cannot give up root";
+        if (write(out[1], failure.data(), failure.size()) < 0) {
+            _exit(2);
+        }
+        _exit(failure.empty() ? 0 : 1);
+    }
+    close(out[1]);
+    std::string failure;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        failure.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(StoreTest, ASaveThatCannotBeWrittenIsReadAndNeverMovedAside)
+{
+    struct Case {
+        const char* name;
+        mode_t fileMode, folderMode;
+    };
+    for (const Case c : { Case { "read-only file", 0444, 0755 }, Case { "read-only folder", 0666, 0555 } }) {
+        SCOPED_TRACE(c.name);
+        {
+            auto s = OpenStore(File());
+            s->SetInt("LEVEL", 7);
+            s->Save();
+        }
+        chmod(File().c_str(), c.fileMode);
+        chmod(m_Dir.c_str(), c.folderMode);
+        m_Messages.clear();
+        ExpectAsUnprivileged([&]() -> std::string {
+            Store s(m_Engine);
+            s.Open(File());
+            if (!s.IsOpen() || !s.IsReadOnly())
+                return "not open read-only";
+            if (s.GetInt("LEVEL") != 7)
+                return "the saved progress was not loaded";
+            if (m_Messages.size() != 1 || m_Messages[0].find("will not be kept") == std::string::npos)
+                return "expected one warning that progress will not be kept";
+            s.SetInt("LEVEL", 8);
+            s.Save();
+            s.Save();
+            if (m_Messages.size() != 1)
+                return "a save of a read-only store complained: " + m_Messages.back();
+            return "";
+        });
+        chmod(m_Dir.c_str(), 0755);
+        chmod(File().c_str(), 0644);
+        EXPECT_TRUE(MovedAside().empty());
+        EXPECT_EQ(OnDisk("LEVEL"), 7);
+        fs::remove(File());
+    }
 }
 
 TEST(StoreDefaultDirectory, FollowsXdgThenHome)

@@ -2,6 +2,7 @@
 
 #include "app/AutoplayRun.h"
 #include "app/GameSession.h"
+#include "game/scene/BoxesSetup.h"
 #include "game/scene/Tuning.h"
 
 std::vector<PlayRecord> PlayLevel(const Options& base, int index, const LevelFileData& level,
@@ -39,5 +40,5 @@ int HoldPositions(const Options& base)
     const std::string content = GameSession::FindContentDir(base.contentDir);
     if (!tuning.Load(content + "/tuning.json", base.tuning, error))
         return 6;
-    return tuning.Get<int>("holdPositions", 6);
+    return HoldPositionCount(tuning);
 }
