@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "game/levels/LevelCatalogue.h"
-#include "game/levels/LevelFile.h"
+#include "game/common/LevelFile.h"
 
 namespace fs = std::filesystem;
 
