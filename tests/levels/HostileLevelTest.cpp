@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/levels/LevelCatalogue.h"
 #include "game/common/LevelFile.h"
+#include "game/levels/LevelCatalogue.h"
 
 namespace fs = std::filesystem;
 
