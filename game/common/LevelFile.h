@@ -24,6 +24,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/common/ColorPalette.h"
 #include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
 
@@ -45,7 +46,7 @@ struct BrickRecord {
 
 // The same type as the colour manager's palette. keyData and valueData are its stored form, as
 // read from the file (file order); the map is built from them and iterates in that order.
-using LevelPalette = SerializedDictionary<ColorType, glm::vec4>;
+using LevelPalette = ColorPalette;
 
 struct LevelFileData {
     std::string name;
@@ -81,8 +82,6 @@ std::string WriteLevelFile(const LevelFileData& level);
 // Empty on success, else a message naming the file. The file is replaced whole or not at all.
 std::string SaveLevelFile(const LevelFileData& level, const std::filesystem::path& path);
 
-// The six colours a level has when its file gives no palette, in enumeration order.
-const std::vector<std::pair<ColorType, glm::vec4>>& DefaultPalette();
 // Stored form to map: pairs up to the shorter list's length, a later duplicate key overwrites
 // an earlier one, items past the shorter length are dropped.
 LevelPalette PaletteFromStoredForm(const std::vector<ColorType>& keys, const std::vector<glm::vec4>& values);
