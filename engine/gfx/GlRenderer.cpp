@@ -1,6 +1,8 @@
 #include "engine/gfx/GlRenderer.h"
 
-// Sections: shaders · GPU resources · frame assembly (batches) · drawing · read-back
+// Sections: shaders · GPU resources · the passes of a frame (clear, background, frame assembly:
+// gather, sort, upload instances; drawing: meshes, billboards; overlay state; read-back:
+// present) · RenderFrame · read-back
 
 #include <algorithm>
 #include <cmath>
@@ -424,6 +426,240 @@ struct GlRenderer::State {
             }
         }
     }
+
+    // The passes of one frame, in the order RenderFrame runs them.
+
+    // Binds the scene framebuffer and clears colour and depth.
+    void ClearScene(int w, int h)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, SceneFbo());
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.2f, 0.2f, 0.22f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // The camera's gradient behind everything (not counted as a scene draw).
+    void DrawBackground(const Camera& camera)
+    {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(background.id);
+        glUniform4fv(background.Uniform("uTop"), 1, glm::value_ptr(camera.backgroundTop));
+        glUniform4fv(background.Uniform("uBottom"), 1, glm::value_ptr(camera.backgroundBottom));
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    // Frame assembly: one item per drawn material slot of every active renderer.
+    void GatherItems(const std::vector<MeshRenderer*>& renderers, const glm::vec3& cameraPos, RenderStats& stats)
+    {
+        items.clear();
+        for (MeshRenderer* r : renderers) {
+            const MeshPtr& mesh = r->GetMesh();
+            if (!mesh || mesh->indices.empty() || !r->IsActiveAndEnabled()) {
+                continue;
+            }
+            const auto& materials = r->SharedMaterials();
+            const std::size_t slots = std::min(materials.size(), mesh->SubMeshCount());
+            bool any = false;
+            glm::mat4 model(1.0f);
+            float distance = 0.0f;
+            for (std::size_t slot = 0; slot < slots; ++slot) {
+                const Material* m = materials[slot].get();
+                if (!m || mesh->GetSubMesh(slot).indexCount == 0) {
+                    continue;
+                }
+                if (!any) {
+                    model = r->transform().LocalToWorldMatrix();
+                    distance = glm::distance(cameraPos, mesh->LocalBounds().Transformed(model).center);
+                    any = true;
+                }
+                DrawItem item;
+                item.key.queue = m->RenderQueue();
+                item.key.transparent = m->IsTransparent();
+                item.key.lit = m->Shading() == Material::ShadingKind::Lit;
+                item.key.depthWrite = m->DepthWrite();
+                item.key.mesh = mesh.get();
+                item.key.subMesh = static_cast<std::uint32_t>(slot);
+                item.mesh = &mesh;
+                item.distance = distance;
+                item.instance.model = model;
+                item.instance.color = r->GetEffectiveColor(slot);
+                items.push_back(item);
+            }
+            stats.visibleRenderers += any ? 1 : 0;
+        }
+    }
+
+    // Opaque first (by queue, then grouped by state), then transparent back to front, so
+    // neighbouring items with equal keys form one batch.
+    void SortItems()
+    {
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.key.transparent != b.key.transparent) {
+                return !a.key.transparent;
+            }
+            if (a.key.queue != b.key.queue) {
+                return a.key.queue < b.key.queue;
+            }
+            if (a.key.transparent) {
+                // Back to front by whole units of distance: things this close to the same
+                // distance sit side by side rather than one before the other, and grouping
+                // them by state keeps their draws together.
+                const float da = std::floor(a.distance);
+                const float db = std::floor(b.distance);
+                if (da != db) {
+                    return da > db;
+                }
+                if (!(a.key == b.key)) {
+                    return std::tie(a.key.lit, a.key.depthWrite, a.key.mesh, a.key.subMesh)
+                        < std::tie(b.key.lit, b.key.depthWrite, b.key.mesh, b.key.subMesh);
+                }
+                return a.distance > b.distance;
+            }
+            return std::tie(a.key.lit, a.key.depthWrite, a.key.mesh, a.key.subMesh)
+                < std::tie(b.key.lit, b.key.depthWrite, b.key.mesh, b.key.subMesh);
+        });
+    }
+
+    // The sorted items' per-instance data into the instance buffer, in item order.
+    void UploadInstances()
+    {
+        instances.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            instances[i] = items[i].instance;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const std::size_t bytes = instances.size() * sizeof(InstanceData);
+        if (bytes > instanceCapacity) {
+            instanceCapacity = std::max(bytes, instanceCapacity * 2);
+        }
+        // Orphaning the old storage lets the driver keep drawing from it while we refill.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+        if (bytes > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+        }
+    }
+
+    // Drawing: one instanced draw per run of equal keys.
+    void DrawMeshes(const Camera& camera, const glm::mat4& viewProj, RenderStats& stats)
+    {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The view keeps the camera's right on screen right, which mirrors the image, so
+        // outward (counter-clockwise) faces arrive clockwise.
+        glFrontFace(GL_CW);
+        glUseProgram(mesh.id);
+        SetMatrix(mesh, "uViewProj", viewProj);
+        SetVec3(mesh, "uCameraPos", camera.transform().Position());
+        SetVec3(mesh, "uLightDir", lightDir);
+        SetVec3(mesh, "uLightColor", lightColor * lightIntensity);
+        SetVec3(mesh, "uSky", glm::vec3(0.50f, 0.54f, 0.62f));
+        SetVec3(mesh, "uGround", glm::vec3(0.30f, 0.27f, 0.26f));
+        SetVec3(mesh, "uFogColor", glm::vec3(camera.backgroundBottom));
+        glUniform2f(mesh.Uniform("uFog"), camera.farClip * 0.45f, camera.farClip);
+
+        std::size_t begin = 0;
+        while (begin < items.size()) {
+            const BatchKey& key = items[begin].key;
+            std::size_t end = begin + 1;
+            while (end < items.size() && items[end].key == key) {
+                ++end;
+            }
+            GpuMesh* g = Upload(*items[begin].mesh);
+            const SubMesh sub = (*items[begin].mesh)->GetSubMesh(key.subMesh);
+            if (key.transparent) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            glDepthMask(key.depthWrite ? GL_TRUE : GL_FALSE);
+            glUniform1f(mesh.Uniform("uLit"), key.lit ? 1.0f : 0.0f);
+            glUniform1f(mesh.Uniform("uOpaque"), key.transparent ? 0.0f : 1.0f);
+            glBindVertexArray(g->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            const std::size_t base = begin * sizeof(InstanceData);
+            for (GLuint c = 0; c < 4; ++c) {
+                glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                    reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+            }
+            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+            const auto count = static_cast<GLsizei>(end - begin);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(static_cast<std::size_t>(sub.indexStart) * sizeof(std::uint32_t)), count);
+            stats.drawCalls += 1;
+            stats.triangles += static_cast<std::int64_t>(sub.indexCount / 3) * count;
+            begin = end;
+        }
+    }
+
+    // The particles, blended over the meshes in one instanced draw. Sorts billboards.
+    void DrawBillboards(
+        std::vector<BillboardInstance>& billboards, const Camera& camera, const glm::mat4& viewProj, RenderStats& stats)
+    {
+        const glm::vec3 cameraPos = camera.transform().Position();
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        // Far ones first, so overlapping particles blend in order.
+        std::sort(billboards.begin(), billboards.end(), [&](const auto& a, const auto& b) {
+            return glm::distance(a.position, cameraPos) > glm::distance(b.position, cameraPos);
+        });
+        glUseProgram(billboard.id);
+        SetMatrix(billboard, "uViewProj", viewProj);
+        SetVec3(billboard, "uRight", camera.transform().Right());
+        SetVec3(billboard, "uUp", camera.transform().Up());
+        glBindBuffer(GL_ARRAY_BUFFER, billboardBuffer);
+        const std::size_t bb = billboards.size() * sizeof(BillboardInstance);
+        if (bb > billboardCapacity) {
+            billboardCapacity = std::max(bb, billboardCapacity * 2);
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboardCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bb), billboards.data());
+        glBindVertexArray(billboardVao);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(billboards.size()));
+        stats.drawCalls += 1;
+        stats.triangles += static_cast<std::int64_t>(billboards.size()) * 2;
+    }
+
+    // The default state the UI overlay draws in, still into the scene framebuffer.
+    void ResetForOverlay()
+    {
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glFrontFace(GL_CCW);
+        glUseProgram(0);
+    }
+
+    // Read-back: resolves the multisampled frame into resolveFbo (kept for ReadPixels and
+    // Screenshot) and copies it to the window.
+    void Present(int w, int h)
+    {
+        if (samples > 1) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        haveFrame = true;
+    }
 };
 
 GlRenderer::GlRenderer(Engine& engine)
@@ -529,209 +765,22 @@ void GlRenderer::RenderFrame()
         s.PurgeMeshes();
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, s.SceneFbo());
-    glViewport(0, 0, w, h);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.2f, 0.2f, 0.22f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    Camera* camera = Camera::Main();
-    if (camera) {
-        // Background gradient (not counted as a scene draw).
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
-        glUseProgram(s.background.id);
-        glUniform4fv(s.background.Uniform("uTop"), 1, glm::value_ptr(camera->backgroundTop));
-        glUniform4fv(s.background.Uniform("uBottom"), 1, glm::value_ptr(camera->backgroundBottom));
-        glBindVertexArray(s.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-
-        const glm::mat4 viewProj = camera->ViewProjectionMatrix();
+    s.ClearScene(w, h);
+    if (Camera* camera = Camera::Main()) {
+        s.DrawBackground(*camera);
         const glm::vec3 cameraPos = camera->transform().Position();
-
-        // Gather what is visible this frame.
-        s.items.clear();
-        const auto& renderers = m_Engine.Service<RenderRegistry>().Renderers();
-        for (MeshRenderer* r : renderers) {
-            const MeshPtr& mesh = r->GetMesh();
-            if (!mesh || mesh->indices.empty() || !r->IsActiveAndEnabled()) {
-                continue;
-            }
-            const auto& materials = r->SharedMaterials();
-            const std::size_t slots = std::min(materials.size(), mesh->SubMeshCount());
-            bool any = false;
-            glm::mat4 model(1.0f);
-            float distance = 0.0f;
-            for (std::size_t slot = 0; slot < slots; ++slot) {
-                const Material* m = materials[slot].get();
-                if (!m || mesh->GetSubMesh(slot).indexCount == 0) {
-                    continue;
-                }
-                if (!any) {
-                    model = r->transform().LocalToWorldMatrix();
-                    distance = glm::distance(cameraPos, mesh->LocalBounds().Transformed(model).center);
-                    any = true;
-                }
-                DrawItem item;
-                item.key.queue = m->RenderQueue();
-                item.key.transparent = m->IsTransparent();
-                item.key.lit = m->Shading() == Material::ShadingKind::Lit;
-                item.key.depthWrite = m->DepthWrite();
-                item.key.mesh = mesh.get();
-                item.key.subMesh = static_cast<std::uint32_t>(slot);
-                item.mesh = &mesh;
-                item.distance = distance;
-                item.instance.model = model;
-                item.instance.color = r->GetEffectiveColor(slot);
-                s.items.push_back(item);
-            }
-            m_Stats.visibleRenderers += any ? 1 : 0;
-        }
-        // Opaque first (by queue, then grouped by state), then transparent back to front.
-        std::sort(s.items.begin(), s.items.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.key.transparent != b.key.transparent) {
-                return !a.key.transparent;
-            }
-            if (a.key.queue != b.key.queue) {
-                return a.key.queue < b.key.queue;
-            }
-            if (a.key.transparent) {
-                // Back to front by whole units of distance: things this close to the same
-                // distance sit side by side rather than one before the other, and grouping
-                // them by state keeps their draws together.
-                const float da = std::floor(a.distance);
-                const float db = std::floor(b.distance);
-                if (da != db) {
-                    return da > db;
-                }
-                if (!(a.key == b.key)) {
-                    return std::tie(a.key.lit, a.key.depthWrite, a.key.mesh, a.key.subMesh)
-                        < std::tie(b.key.lit, b.key.depthWrite, b.key.mesh, b.key.subMesh);
-                }
-                return a.distance > b.distance;
-            }
-            return std::tie(a.key.lit, a.key.depthWrite, a.key.mesh, a.key.subMesh)
-                < std::tie(b.key.lit, b.key.depthWrite, b.key.mesh, b.key.subMesh);
-        });
-
-        s.instances.resize(s.items.size());
-        for (std::size_t i = 0; i < s.items.size(); ++i) {
-            s.instances[i] = s.items[i].instance;
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
-        const std::size_t bytes = s.instances.size() * sizeof(InstanceData);
-        if (bytes > s.instanceCapacity) {
-            s.instanceCapacity = std::max(bytes, s.instanceCapacity * 2);
-        }
-        // Orphaning the old storage lets the driver keep drawing from it while we refill.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity), nullptr, GL_STREAM_DRAW);
-        if (bytes > 0) {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), s.instances.data());
-        }
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        // The view keeps the camera's right on screen right, which mirrors the image, so
-        // outward (counter-clockwise) faces arrive clockwise.
-        glFrontFace(GL_CW);
-        glUseProgram(s.mesh.id);
-        SetMatrix(s.mesh, "uViewProj", viewProj);
-        SetVec3(s.mesh, "uCameraPos", cameraPos);
-        SetVec3(s.mesh, "uLightDir", s.lightDir);
-        SetVec3(s.mesh, "uLightColor", s.lightColor * s.lightIntensity);
-        SetVec3(s.mesh, "uSky", glm::vec3(0.50f, 0.54f, 0.62f));
-        SetVec3(s.mesh, "uGround", glm::vec3(0.30f, 0.27f, 0.26f));
-        SetVec3(s.mesh, "uFogColor", glm::vec3(camera->backgroundBottom));
-        glUniform2f(s.mesh.Uniform("uFog"), camera->farClip * 0.45f, camera->farClip);
-
-        std::size_t begin = 0;
-        while (begin < s.items.size()) {
-            const BatchKey& key = s.items[begin].key;
-            std::size_t end = begin + 1;
-            while (end < s.items.size() && s.items[end].key == key) {
-                ++end;
-            }
-            GpuMesh* g = s.Upload(*s.items[begin].mesh);
-            const SubMesh sub = (*s.items[begin].mesh)->GetSubMesh(key.subMesh);
-            if (key.transparent) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            } else {
-                glDisable(GL_BLEND);
-            }
-            glDepthMask(key.depthWrite ? GL_TRUE : GL_FALSE);
-            glUniform1f(s.mesh.Uniform("uLit"), key.lit ? 1.0f : 0.0f);
-            glUniform1f(s.mesh.Uniform("uOpaque"), key.transparent ? 0.0f : 1.0f);
-            glBindVertexArray(g->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
-            const std::size_t base = begin * sizeof(InstanceData);
-            for (GLuint c = 0; c < 4; ++c) {
-                glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                    reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
-            }
-            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
-            const auto count = static_cast<GLsizei>(end - begin);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                reinterpret_cast<void*>(static_cast<std::size_t>(sub.indexStart) * sizeof(std::uint32_t)), count);
-            m_Stats.drawCalls += 1;
-            m_Stats.triangles += static_cast<std::int64_t>(sub.indexCount / 3) * count;
-            begin = end;
-        }
-
+        s.GatherItems(m_Engine.Service<RenderRegistry>().Renderers(), cameraPos, m_Stats);
+        s.SortItems();
+        s.UploadInstances();
+        const glm::mat4 viewProj = camera->ViewProjectionMatrix();
+        s.DrawMeshes(*camera, viewProj, m_Stats);
         if (!m_Billboards.empty()) {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            // Far ones first, so overlapping particles blend in order.
-            std::sort(m_Billboards.begin(), m_Billboards.end(), [&](const auto& a, const auto& b) {
-                return glm::distance(a.position, cameraPos) > glm::distance(b.position, cameraPos);
-            });
-            glUseProgram(s.billboard.id);
-            SetMatrix(s.billboard, "uViewProj", viewProj);
-            SetVec3(s.billboard, "uRight", camera->transform().Right());
-            SetVec3(s.billboard, "uUp", camera->transform().Up());
-            glBindBuffer(GL_ARRAY_BUFFER, s.billboardBuffer);
-            const std::size_t bb = m_Billboards.size() * sizeof(BillboardInstance);
-            if (bb > s.billboardCapacity) {
-                s.billboardCapacity = std::max(bb, s.billboardCapacity * 2);
-            }
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.billboardCapacity), nullptr, GL_STREAM_DRAW);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bb), m_Billboards.data());
-            glBindVertexArray(s.billboardVao);
-            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(m_Billboards.size()));
-            m_Stats.drawCalls += 1;
-            m_Stats.triangles += static_cast<std::int64_t>(m_Billboards.size()) * 2;
+            s.DrawBillboards(m_Billboards, *camera, viewProj, m_Stats);
         }
     }
-
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CCW);
-    glUseProgram(0);
+    s.ResetForOverlay();
     OnOverlay.Raise();
-
-    if (s.samples > 1) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    s.haveFrame = true;
+    s.Present(w, h);
 }
 
 void GlRenderer::Finish()
