@@ -170,21 +170,29 @@ public:
     }
     // A full-screen panel: a dim layer that keeps touches from the game, and a white card
     // (centred, or a sheet along the bottom edge).
-    GameObject& Panel(GameObject& canvas, const std::string& name, vec2 cardSize, GameObject*& card,
-        bool bottomSheet = false, float dimAlpha = DIM.a)
+    struct PanelOptions {
+        vec2 cardSize { 0.0f };
+        bool bottomSheet = false; // a sheet along the bottom edge instead of a centred card
+        float dimAlpha = DIM.a; // opacity of the layer over the game
+    };
+    struct PanelParts {
+        GameObject& panel;
+        GameObject& card;
+    };
+    PanelParts Panel(GameObject& canvas, const std::string& name, const PanelOptions& options)
     {
+        const vec2 cardSize = options.cardSize;
         GameObject& panel = Fill(canvas, name);
-        engine::Image& dim = Shape(panel, vec4(vec3(DIM), dimAlpha), engine::UiShape::Rect);
+        engine::Image& dim = Shape(panel, vec4(vec3(DIM), options.dimAlpha), engine::UiShape::Rect);
         dim.raycastTarget = true;
-        const vec2 anchor = bottomSheet ? vec2(0.5f, 1.0f) : vec2(0.5f, 0.5f);
-        const vec2 position = bottomSheet ? vec2(0.0f, -cardSize.y * 0.5f - 40.0f) : vec2(0.0f, -60.0f);
+        const vec2 anchor = options.bottomSheet ? vec2(0.5f, 1.0f) : vec2(0.5f, 0.5f);
+        const vec2 position = options.bottomSheet ? vec2(0.0f, -cardSize.y * 0.5f - 40.0f) : vec2(0.0f, -60.0f);
         GameObject& c = Box(panel, "Card", anchor, cardSize, position);
         Shape(c, WHITE, engine::UiShape::RoundedRect, 64.0f, true);
         auto& transition = c.AddComponent<engine::ExitTransition>();
-        transition.exitOffset = vec2(0.0f, bottomSheet ? cardSize.y : 160.0f);
+        transition.exitOffset = vec2(0.0f, options.bottomSheet ? cardSize.y : 160.0f);
         transition.enterDuration = 0.3f;
-        card = &c;
-        return panel;
+        return { panel, c };
     }
 
     SceneContext& m_Ctx;
@@ -286,9 +294,10 @@ void BuildSettings(HudBuilder& b, GameObject& canvas, engine::Button& openButton
 {
     GameObject& root = b.Fill(canvas, "Settings");
     auto& settings = root.AddComponent<SettingsScreen>();
-    GameObject* card = nullptr;
     // A sheet over the boxes, so the figure stays in sight while symbols are switched.
-    GameObject& panel = b.Panel(root, "SettingsPanel", { 1000.0f, 800.0f }, card, true, 0.3f);
+    auto [panel, sheet]
+        = b.Panel(root, "SettingsPanel", { .cardSize = { 1000.0f, 800.0f }, .bottomSheet = true, .dimAlpha = 0.3f });
+    GameObject* card = &sheet;
     panel.SetActive(false);
 
     b.Label(*card, "Title", "Settings", 80.0f, { 0.5f, 0.0f }, { 600.0f, 110.0f }, { 0.0f, 90.0f }, INK);
@@ -349,29 +358,64 @@ void BuildSettings(HudBuilder& b, GameObject& canvas, engine::Button& openButton
     settings.onColor = GREEN;
 }
 
+// What one result panel shows.
+struct ResultPanelOptions {
+    std::string name; // the panel object's name
+    std::string title;
+    std::string line; // the smaller line under the title
+    UiIcon badgeIcon = UiIcon::Star;
+    vec4 badgeColor = GOLD;
+    std::string buttonName; // the button object's name, which scripts press
+    std::string buttonText;
+    UiIcon buttonIcon = UiIcon::Next;
+    vec4 buttonColor = GREEN;
+};
+
+// Where a result panel's parts sit on its card, in canvas units (tops measured from the
+// card's top edge).
+struct ResultPanelLayout {
+    vec2 cardSize { 880.0f, 720.0f };
+    float badgeSize = 220.0f; // the round badge, centred on the card's top edge
+    float badgeIconSize = 130.0f;
+    float badgeRimWidth = 10.0f;
+    float titleFontSize = 96.0f;
+    vec2 titleSize { 780.0f, 120.0f };
+    float titleTop = 220.0f;
+    float lineFontSize = 50.0f;
+    vec2 lineSize { 760.0f, 80.0f };
+    float lineTop = 330.0f;
+    float buttonBelowCentre = 180.0f;
+};
+constexpr ResultPanelLayout RESULT_LAYOUT {};
+
+template <class Screen> struct ResultPanel {
+    Screen& screen;
+    engine::Button& button;
+};
+
 // A result panel: a title, a line, a badge above the card and one big button.
 template <class Screen>
-Screen& BuildResultPanel(HudBuilder& b, GameObject& canvas, const std::string& name, const std::string& title,
-    const std::string& line, UiIcon badgeIcon, vec4 badgeColor, const std::string& buttonName,
-    const std::string& buttonText, UiIcon buttonIcon, vec4 buttonColor, engine::Button*& button)
+ResultPanel<Screen> BuildResultPanel(HudBuilder& b, GameObject& canvas, const ResultPanelOptions& o)
 {
-    GameObject* card = nullptr;
-    GameObject& panel = b.Panel(canvas, name, { 880.0f, 720.0f }, card);
+    const ResultPanelLayout& l = RESULT_LAYOUT;
+    auto [panel, card] = b.Panel(canvas, o.name, { .cardSize = l.cardSize });
     auto& screen = panel.AddComponent<Screen>();
     panel.SetActive(false);
 
-    GameObject& badge = b.Box(*card, "Badge", { 0.5f, 0.0f }, { 220.0f, 220.0f }, { 0.0f, 0.0f });
-    engine::Image& badgeImage = b.Shape(badge, badgeColor, engine::UiShape::Circle, 0.0f, true);
+    GameObject& badge = b.Box(card, "Badge", { 0.5f, 0.0f }, { l.badgeSize, l.badgeSize }, { 0.0f, 0.0f });
+    engine::Image& badgeImage = b.Shape(badge, o.badgeColor, engine::UiShape::Circle, 0.0f, true);
     badgeImage.outline = true;
     badgeImage.outlineColor = WHITE;
-    badgeImage.outlineWidth = 10.0f;
-    b.Icon(badge, badgeIcon, 130.0f);
+    badgeImage.outlineWidth = l.badgeRimWidth;
+    b.Icon(badge, o.badgeIcon, l.badgeIconSize);
 
-    b.Label(*card, "Title", title, 96.0f, { 0.5f, 0.0f }, { 780.0f, 120.0f }, { 0.0f, 220.0f }, INK);
-    engine::Text& sub = b.Label(*card, "Line", line, 50.0f, { 0.5f, 0.0f }, { 760.0f, 80.0f }, { 0.0f, 330.0f }, SLATE);
+    b.Label(card, "Title", o.title, l.titleFontSize, { 0.5f, 0.0f }, l.titleSize, { 0.0f, l.titleTop }, INK);
+    engine::Text& sub
+        = b.Label(card, "Line", o.line, l.lineFontSize, { 0.5f, 0.0f }, l.lineSize, { 0.0f, l.lineTop }, SLATE);
     sub.bold = false;
-    button = &b.BigButton(*card, buttonName, buttonText, buttonIcon, buttonColor, { 0.0f, 180.0f });
-    return screen;
+    engine::Button& button
+        = b.BigButton(card, o.buttonName, o.buttonText, o.buttonIcon, o.buttonColor, { 0.0f, l.buttonBelowCentre });
+    return { screen, button };
 }
 
 LoadingScreen& BuildLoading(HudBuilder& b, GameObject& canvas)
@@ -400,12 +444,26 @@ void BuildHud(SceneContext& ctx)
 
     GameObject& panels = BuildCanvas(b, "PanelCanvas", PANEL_SORT_ORDER);
     BuildSettings(b, panels, *settingsButton);
-    engine::Button* nextLevel = nullptr;
-    engine::Button* retry = nullptr;
-    auto& won = BuildResultPanel<LevelCompletedScreen>(b, panels, "GameWon", "Level Complete!", "Every brick is packed",
-        UiIcon::Star, GOLD, "next-level", "Next Level", UiIcon::Next, GREEN, nextLevel);
-    auto& lost = BuildResultPanel<GameOverScreen>(b, panels, "GameOver", "Out of Space", "No free hold positions left",
-        UiIcon::Cross, RED, "retry", "Try Again", UiIcon::Restart, ORANGE, retry);
+    const auto won = BuildResultPanel<LevelCompletedScreen>(b, panels,
+        { .name = "GameWon",
+            .title = "Level Complete!",
+            .line = "Every brick is packed",
+            .badgeIcon = UiIcon::Star,
+            .badgeColor = GOLD,
+            .buttonName = "next-level",
+            .buttonText = "Next Level",
+            .buttonIcon = UiIcon::Next,
+            .buttonColor = GREEN });
+    const auto lost = BuildResultPanel<GameOverScreen>(b, panels,
+        { .name = "GameOver",
+            .title = "Out of Space",
+            .line = "No free hold positions left",
+            .badgeIcon = UiIcon::Cross,
+            .badgeColor = RED,
+            .buttonName = "retry",
+            .buttonText = "Try Again",
+            .buttonIcon = UiIcon::Restart,
+            .buttonColor = ORANGE });
     LoadingScreen& loading = BuildLoading(b, panels);
 
     ctx.scene.CreateObject("ColorSymbolPainter").AddComponent<ColorSymbolPainter>();
@@ -417,10 +475,10 @@ void BuildHud(SceneContext& ctx)
     UIManager& ui = *ctx.uiManager;
     ui.panels = {
         { UIPanelType::GameHUD, &hud },
-        { UIPanelType::GameOver, &lost },
-        { UIPanelType::GameWon, &won },
+        { UIPanelType::GameOver, &lost.screen },
+        { UIPanelType::GameWon, &won.screen },
         { UIPanelType::LoadingScreen, &loading },
     };
-    ui.m_RetryButtons = { nextLevel };
-    ui.m_GameOverButtons = { retry };
+    ui.m_RetryButtons = { &won.button };
+    ui.m_GameOverButtons = { &lost.button };
 }
