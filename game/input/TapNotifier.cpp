@@ -1,6 +1,7 @@
 #include "game/input/TapNotifier.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/gfx/Camera.h"
 #include "engine/input/TouchService.h"
@@ -47,10 +48,17 @@ ITapReciever* TapNotifier::FindReceiver(const glm::vec2& screenPx) const
 
 void TapNotifier::HandleTap(const engine::Finger& finger)
 {
-    if (!m_InputEvents) {
+    if (!m_InputEvents || finger.startedOverGui || finger.isOverGui) {
         return;
     }
     if (ITapReciever* receiver = FindReceiver(finger.screenPosition)) {
+        m_TakenFinger = finger.index;
+        m_TakenFrame = engine::Time::FrameCount();
         m_InputEvents->ObjectTapped(*receiver);
     }
+}
+
+bool TapNotifier::TookTap(const engine::Finger& finger) const
+{
+    return m_TakenFinger == finger.index && m_TakenFrame == engine::Time::FrameCount();
 }

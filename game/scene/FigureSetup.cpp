@@ -85,6 +85,8 @@ void BuildInput(SceneContext& ctx)
         if (ctx.camera) {
             swipe.m_ReferenceCamera = ctx.camera;
         }
+        // A finger that starts on the slider or a button works that control, not the figure.
+        swipe.m_DisableOnUI = true;
         swipe.m_OnRotationStarted = &ctx.assets.touchStarted;
         swipe.m_OnRotated = &ctx.assets.figureRotated;
         ctx.swipeRotate = &swipe;

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Screen.h"
+#include "engine/input/TouchService.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -39,9 +40,13 @@ std::vector<glm::vec3> AimPoints(const LegoBlock& brick)
     return points;
 }
 
-// True when a tap at that screen point reaches this brick's trigger (nothing in front of it).
+// True when a tap at that screen point reaches this brick's trigger: no touchable UI element
+// and no other collider in front of it.
 bool Reaches(const engine::Camera& camera, const glm::vec2& px, const LegoBlock& brick)
 {
+    if (engine::TouchService::Get().IsOverUi(px)) {
+        return false;
+    }
     auto hit = camera.ScreenPointToRay(px);
     auto nearest = engine::Physics::Raycast(
         hit, engine::Physics::INFINITE_DISTANCE, engine::LayerMask::Of(engine::LayerMask::NameToLayer("Tap")));

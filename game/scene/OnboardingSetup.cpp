@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
+#include "game/input/TapNotifier.h"
 #include "game/onboarding/OnboardingHandPointer.h"
 #include "game/onboarding/OnboardingManager.h"
 #include "game/onboarding/OnboardingMessageHandler.h"
@@ -158,7 +159,9 @@ void BuildOnboarding(SceneContext& ctx)
         engine::Log::Warning("BuildOnboarding: no OnboardingManager in the scene context; the tutorial has no guides");
     }
 
-    ctx.scene.CreateObject("ScreenTapRelay").AddComponent<ScreenTapRelay>().m_OnScreenTapped = &ctx.assets.screenTapped;
+    auto& relay = ctx.scene.CreateObject("ScreenTapRelay").AddComponent<ScreenTapRelay>();
+    relay.m_OnScreenTapped = &ctx.assets.screenTapped;
+    relay.m_TapNotifier = ctx.tapNotifier;
 
     GameObject& script = ctx.scene.CreateObject("ZezodOdudovuOnboarding");
     auto& tutorial = script.AddComponent<ZezodOdudovuOnboarding>();

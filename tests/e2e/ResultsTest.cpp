@@ -96,6 +96,7 @@ struct RefusedTap {
     const char* tuning;
     const char* script;
     int refusedBrick;
+    int dropped = 1; // taps that reach the turn logic and are dropped there
 };
 
 class RefusedTaps : public ::testing::TestWithParam<RefusedTap> { };
@@ -108,8 +109,8 @@ TEST_P(RefusedTaps, TapIsDroppedWithoutAnyFeedback)
     ASSERT_EQ(play.exitStatus, 0);
     const TraceLog& t = play.trace;
 
-    EXPECT_EQ(t.Count("tap_dropped"), 1) << t.Story();
-    EXPECT_TRUE(t.Has("tap_dropped", { { "brick", c.refusedBrick } }));
+    EXPECT_EQ(t.Count("tap_dropped"), c.dropped) << t.Story();
+    EXPECT_EQ(t.Has("tap_dropped", { { "brick", c.refusedBrick } }), c.dropped > 0);
     EXPECT_FALSE(t.Has("brick_tapped", { { "brick", c.refusedBrick } }));
     EXPECT_FALSE(t.Has("brick_removed", { { "brick", c.refusedBrick } }));
     EXPECT_FALSE(t.Has("haptic", { { "preset", "RigidImpact" } }));
@@ -123,8 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Results, RefusedTaps,
         // The buffer is full and the loss check is still to come.
         RefusedTap { "WhileTheFullBufferIsDecided", "one-slot-two-holds.json",
             "tap brick 2\nwait 0.4\ntap brick 3\nwait 1\ntap brick 5\nwait 0.5\n", 5 },
+        // The game-over panel lies over the figure: the tap is the panel's and reaches no brick.
         RefusedTap { "AfterTheLoss", "one-slot-two-holds.json",
-            "tap brick 2\nwait 0.4\ntap brick 3\nwait 3.5\ntap brick 5\nwait 0.5\n", 5 }),
+            "tap brick 2\nwait 0.4\ntap brick 3\nwait 3.5\ntap brick 5\nwait 0.5\n", 5, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // blocked.json: brick 1 rests on brick 0. A tap on brick 0 knocks and refuses it and leaves

@@ -9,6 +9,7 @@
 
 #include "app/GameSession.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
@@ -34,9 +35,10 @@ fs::path FreshDir(const std::string& name)
     return dir;
 }
 
-PlayOutcome RunPlay(const PlaySetup& setup)
+namespace {
+
+Options PlayOptions(const PlaySetup& setup, const fs::path& work)
 {
-    const fs::path work = FreshDir("play");
     const fs::path scriptPath = work / "script.txt";
     std::ofstream(scriptPath) << setup.script;
 
@@ -48,17 +50,37 @@ PlayOutcome RunPlay(const PlaySetup& setup)
     o.script = scriptPath.string();
     o.dataDir = (setup.dataDir.empty() ? work / "data" : setup.dataDir).string();
     if (!setup.level.empty()) {
-        o.level = FixturePath("levels/" + setup.level).string();
+        o.level = fs::path(setup.level).is_absolute() ? setup.level : FixturePath("levels/" + setup.level).string();
     }
     if (!setup.tuning.empty()) {
         o.tuning = FixturePath("tuning/" + setup.tuning).string();
     }
     o.contentDir = setup.contentDir.string();
+    return o;
+}
 
+void BeginCapture()
+{
     engine::AudioDevice::UseNullDevice(true);
     engine::Log::SetPrinting(false);
     engine::Trace::ClearCaptured();
     engine::Trace::SetCapture(true);
+}
+
+void EndCapture()
+{
+    engine::Trace::SetCapture(false);
+    engine::Trace::ClearCaptured();
+    engine::Log::SetPrinting(true);
+}
+
+} // namespace
+
+PlayOutcome RunPlay(const PlaySetup& setup)
+{
+    const fs::path work = FreshDir("play");
+    const Options o = PlayOptions(setup, work);
+    BeginCapture();
     PlayOutcome result;
     {
         GameSession session(o);
@@ -73,10 +95,56 @@ PlayOutcome RunPlay(const PlaySetup& setup)
         }
     }
     result.trace = TraceLog(engine::Trace::Captured());
-    engine::Trace::SetCapture(false);
-    engine::Trace::ClearCaptured();
-    engine::Log::SetPrinting(true);
+    EndCapture();
     std::error_code ec;
     fs::remove_all(work, ec);
     return result;
+}
+
+LivePlay::LivePlay(const PlaySetup& setup)
+    : m_Work(FreshDir("live"))
+{
+    const Options o = PlayOptions(setup, m_Work);
+    BeginCapture();
+    m_Session = std::make_unique<GameSession>(o);
+    if (auto status = m_Session->Start()) {
+        ADD_FAILURE() << "the session did not start (status " << *status << ")";
+    }
+}
+
+LivePlay::~LivePlay()
+{
+    m_Session.reset();
+    EndCapture();
+    std::error_code ec;
+    fs::remove_all(m_Work, ec);
+}
+
+void LivePlay::Frames(int n)
+{
+    for (int i = 0; i < n; ++i) {
+        m_Session->Frame(FIXED_STEP);
+    }
+}
+
+void LivePlay::Finish()
+{
+    while (!m_Session->Done()) {
+        m_Session->Frame(FIXED_STEP);
+    }
+}
+
+bool LivePlay::Done() const
+{
+    return m_Session->Done();
+}
+
+engine::Scene& LivePlay::Scene()
+{
+    return m_Session->GetEngine().GetScene();
+}
+
+TraceLog LivePlay::Trace() const
+{
+    return TraceLog(engine::Trace::Captured());
 }

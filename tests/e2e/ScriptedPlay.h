@@ -4,6 +4,7 @@
 // every trace event captured.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "TraceLog.h"
@@ -11,7 +12,7 @@
 inline constexpr double FIXED_STEP = 1.0 / 60.0;
 
 struct PlaySetup {
-    std::string level {}; // file name in tests/fixtures/levels; empty: the catalogue
+    std::string level {}; // file name in tests/fixtures/levels, or an absolute path; empty: the catalogue
     std::string tuning {}; // file name in tests/fixtures/tuning; empty: none
     std::string script {}; // script text (app/Script.h)
     std::filesystem::path dataDir {}; // empty: a fresh folder of its own
@@ -25,6 +26,34 @@ struct PlayOutcome {
 };
 
 PlayOutcome RunPlay(const PlaySetup& setup);
+
+class GameSession;
+namespace engine {
+class Scene;
+}
+
+// The same play, stepped by the test itself so that it can look into the scene between
+// frames (where a brick is, what a slider shows). The script runs as the frames go by.
+class LivePlay {
+public:
+    explicit LivePlay(const PlaySetup& setup);
+    ~LivePlay();
+    LivePlay(const LivePlay&) = delete;
+    LivePlay& operator=(const LivePlay&) = delete;
+
+    // Runs n frames, also past the end of the script.
+    void Frames(int n = 1);
+    // Runs until the script has ended (or the runaway guard).
+    void Finish();
+    bool Done() const;
+    engine::Scene& Scene();
+    GameSession& Session() { return *m_Session; }
+    TraceLog Trace() const;
+
+private:
+    std::filesystem::path m_Work;
+    std::unique_ptr<GameSession> m_Session;
+};
 
 // A new empty folder below the test's temporary directory.
 std::filesystem::path FreshDir(const std::string& name);
