@@ -153,7 +153,7 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
             }
         } else if (verb == "move") {
             double ddx = 0, ddy = 0;
-            if (w.size() != 4 || !ToDouble(w[1], ddx) || !ToDouble(w[2], ddy) || !ToDouble(w[3], d) || d < 0) {
+            if (w.size() != 4 || !ToPixels(w[1], ddx) || !ToPixels(w[2], ddy) || !ToSeconds(w[3], d)) {
                 return fail("'move' takes DX DY SECONDS, e.g. 'move 120 0 0.5'");
             }
             c.kind = ScriptCommand::Kind::Move;

@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(AbsurdNumbers, ScriptErrors,
         BadLine { "tap 1e6 0", "'tap' takes" }, BadLine { "drag nan nan 0.5", "'drag' takes" },
         BadLine { "drag 1 2 -inf", "'drag' takes" }, BadLine { "drag 1 2 0.5 inf 3", "'drag DX DY S X Y'" },
         BadLine { "hold nan brick 3", "'hold' takes" }, BadLine { "hold 1 nan 3", "'hold S X Y'" },
-        BadLine { "slider zoom nan", "'slider' takes" }, BadLine { "slider zoom 1.5", "'slider' takes" }));
+        BadLine { "slider zoom nan", "'slider' takes" }, BadLine { "slider zoom 1.5", "'slider' takes" },
+        BadLine { "move nan 0 1", "'move' takes" }, BadLine { "move 1 2 1e308", "'move' takes" },
+        BadLine { "press inf 3", "'press" }));
 
 TEST(Script, NumbersAtTheirLimitsAreAccepted)
 {

@@ -1,6 +1,6 @@
 // zezod-levelgen: turns a figure drawn as voxel layers into a level file.
 //
-//   zezod-levelgen SOURCE.txt --out LEVEL.json   write the level, then load it back to check it
+//   zezod-levelgen SOURCE.txt --out LEVEL.json   check the level as the game loads it, then write it
 //   zezod-levelgen SOURCE.txt --check            only print the report
 //   zezod-levelgen SOURCE.txt --vox-out F.vox    also write the figure as a MagicaVoxel model
 //
@@ -84,22 +84,22 @@ int main(int argc, char** argv)
     LevelFileData level = PackFigure(*figure.figure);
     PrintReport(level);
 
-    LevelFileResult reloaded;
-    if (check) {
-        reloaded = ParseLevelFile(WriteLevelFile(level), source);
-    } else {
+    // Checked as the game would load it before anything is written: a refused level never
+    // replaces a good file.
+    LevelFileResult reloaded = ParseLevelFile(WriteLevelFile(level), out.empty() ? source : out);
+    if (!reloaded) {
+        std::cerr << "the level made from " << source << " is refused: " << reloaded.error << "\n";
+        if (!out.empty())
+            std::cerr << out << " is left as it was\n";
+        return 1;
+    }
+    if (!out.empty()) {
         std::string error = SaveLevelFile(level, out);
         if (!error.empty()) {
             std::cerr << error << "\n";
             return 1;
         }
-        reloaded = LoadLevelFile(out);
-    }
-    if (!reloaded) {
-        std::cerr << "the level made from " << source << " is refused: " << reloaded.error << "\n";
-        return 1;
-    }
-    if (!out.empty())
         std::cout << "wrote " << out << "\n";
+    }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Screen.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/ColliderRegistry.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 
@@ -146,6 +147,31 @@ TEST_F(RaycastTest, OnlyActiveEnabledLiveCollidersAreHit)
     engine::Destroy(near.gameObject());
     m_Engine.Step(1.0 / 60.0);
     EXPECT_EQ(NameOf(Physics::Raycast(ray)), "far");
+}
+
+TEST_F(RaycastTest, TheRegistryKeepsEnableOrderWhenCollidersLeaveAndComeBackBetweenReads)
+{
+    BoxCollider& a = Box("a", { 0, 0, 5 });
+    BoxCollider& b = Box("b", { 0, 0, 6 });
+    BoxCollider& c = Box("c", { 0, 0, 7 });
+    auto& registry = m_Engine.Service<engine::ColliderRegistry>();
+    auto names = [&] {
+        std::string out;
+        for (BoxCollider* collider : registry.Colliders()) {
+            out += collider->gameObject().Name();
+        }
+        return out;
+    };
+    EXPECT_EQ(names(), "abc");
+    // Left and back again before the list is read: it joins at the end, once.
+    a.SetEnabled(false);
+    b.SetEnabled(false);
+    a.SetEnabled(true);
+    EXPECT_EQ(names(), "ca");
+    b.SetEnabled(true);
+    c.SetEnabled(false);
+    c.SetEnabled(false);
+    EXPECT_EQ(names(), "ab");
 }
 
 TEST_F(RaycastTest, ARayFromInsideABoxHitsOnlyWhatLiesBeyond)

@@ -102,6 +102,9 @@ void ReadModelChunks(std::string_view bytes, const Chunk& main, VoxModel& model)
                 const std::int32_t count = content.Int("XYZI");
                 if (count < 0 || static_cast<std::size_t>(count) * 4 > chunk.contentSize - 4)
                     throw VoxError("XYZI holds fewer voxels than it counts");
+                if (static_cast<std::size_t>(count) > MAX_VOX_VOXELS)
+                    throw VoxError("the model holds " + std::to_string(count) + " voxels; at most "
+                        + std::to_string(MAX_VOX_VOXELS) + " make a level");
                 for (std::int32_t i = 0; i < count; ++i) {
                     const std::string_view v = content.Take(4, "XYZI");
                     VoxModel::Voxel voxel { static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]),

@@ -7,6 +7,10 @@
 // colour index of one byte each; index 0 is never used) and RGBA (256 colours of r, g, b, a
 // bytes; entry k is colour index k + 1). Scene-graph, material and other chunks are skipped;
 // of several models only the first is read. z is up.
+//
+// A model may hold at most MAX_VOX_VOXELS voxels: six cells for each brick a level may hold
+// (MAX_LEVEL_BRICKS), so every figure a level can take fits, and a full 256 x 256 x 256 model
+// is refused at once instead of being packed for minutes.
 
 #include <array>
 #include <cstdint>
@@ -14,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+constexpr std::size_t MAX_VOX_VOXELS = 120000;
 
 struct VoxModel {
     struct Voxel {

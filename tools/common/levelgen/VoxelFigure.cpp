@@ -9,10 +9,17 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/ContentPath.h"
 #include "game/common/LevelFile.h"
 #include "tools/common/levelgen/VoxFile.h"
 
 namespace {
+
+// A level's positions run from 0 to MAX_BRICK_COORDINATE along x and z, its layers to
+// MAX_BRICK_LAYER; a drawing may not use more cells than a full .vox model holds.
+constexpr std::size_t FIGURE_EXTENT = MAX_BRICK_COORDINATE + 1;
+constexpr std::size_t FIGURE_LAYERS = MAX_BRICK_LAYER + 1;
+constexpr std::size_t MAX_FIGURE_CELLS = 256 * 256 * 256;
 
 struct SourceError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -74,6 +81,7 @@ public:
             Fail("missing difficulty line");
         if (m_Figure.layers.empty())
             Fail("no layer drawn");
+        CheckSize();
         if (m_Figure.footprints.empty()) {
             m_Figure.footprints = { BlockDimensionType::_2x3, BlockDimensionType::_2x2, BlockDimensionType::_1x2,
                 BlockDimensionType::_1x1 };
@@ -93,6 +101,7 @@ private:
     void Statement(std::string_view line)
     {
         if (line == "layer") {
+            AddLayers(1);
             m_Figure.layers.emplace_back();
             m_Layers.push_back({ m_Symmetry, {} });
             m_OpenLayer = true;
@@ -114,6 +123,8 @@ private:
     {
         const auto words = Words(value);
         if (key == "name") {
+            if (!IsUtf8(value))
+                Fail("the name is not UTF-8 text");
             m_Figure.name = std::string(value);
         } else if (key == "boxType") {
             auto box = words.size() == 1 ? BoxTypesFromString(words[0]) : std::nullopt;
@@ -169,6 +180,8 @@ private:
             if (m_Figure.layers.empty())
                 Fail("repeat: needs a layer above which to repeat");
             const int count = Number(value, 1, 100);
+            AddLayers(count);
+            AddCells(CellsOf(m_Figure.layers.back()) * static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i) {
                 m_Figure.layers.push_back(m_Figure.layers.back());
                 m_Layers.push_back(m_Layers.back());
@@ -179,6 +192,8 @@ private:
                 Fail("a copy line is: copy: <layer number> [mirror-x] [mirror-z]");
             Copy copy;
             copy.from = Number(words[0], 0, static_cast<int>(m_Figure.layers.size()) - 1);
+            AddLayers(1);
+            AddCells(CellsOf(m_Figure.layers[static_cast<std::size_t>(copy.from)]));
             for (std::size_t i = 1; i < words.size(); ++i) {
                 if (words[i] == "mirror-x")
                     copy.mirrorX = true;
@@ -192,7 +207,12 @@ private:
         } else if (key == "vox") {
             if (value.empty())
                 Fail("a vox line is: vox: <file.vox>");
-            m_VoxPath = std::filesystem::path(m_SourceName).parent_path() / std::string(value);
+            std::string refused;
+            const std::filesystem::path folder = std::filesystem::path(m_SourceName).parent_path();
+            const auto path = engine::ResolveContentPath(folder.empty() ? "." : folder, value, refused);
+            if (!path)
+                Fail("the model \"" + std::string(value) + "\" " + refused);
+            m_VoxPath = folder / std::string(value);
         } else if (key == "voxcolor") {
             for (std::string_view word : words) {
                 const auto equals = word.find('=');
@@ -213,6 +233,12 @@ private:
 
     void Row(std::string_view line)
     {
+        if (line.size() > FIGURE_EXTENT)
+            Fail("a row holds " + std::to_string(line.size()) + " cells; at most " + std::to_string(FIGURE_EXTENT)
+                + " fit a level");
+        if (m_Figure.layers.back().size() >= FIGURE_EXTENT)
+            Fail("a layer holds more than " + std::to_string(FIGURE_EXTENT) + " rows");
+        AddCells(line.size());
         std::vector<ColorType> row;
         for (char cell : line) {
             if (cell == '.') {
@@ -239,7 +265,8 @@ private:
     {
         float value = -1.0f;
         auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-        if (ec != std::errc() || end != word.data() + word.size() || value < 0.0f || value > 1.0f)
+        // The range test is written so that NaN fails it too.
+        if (ec != std::errc() || end != word.data() + word.size() || !(value >= 0.0f && value <= 1.0f))
             Fail("colour values are numbers in 0 ... 1, not \"" + std::string(word) + "\"");
         return value;
     }
@@ -252,12 +279,91 @@ private:
         return *type;
     }
 
+    static bool IsUtf8(std::string_view text)
+    {
+        std::size_t i = 0;
+        while (i < text.size()) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            std::size_t more = 0;
+            unsigned lowest = 0;
+            if (c < 0x80) {
+                ++i;
+                continue;
+            } else if (c >= 0xC2 && c <= 0xDF) {
+                more = 1;
+                lowest = 0x80;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                more = 2;
+                lowest = 0x800;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                more = 3;
+                lowest = 0x10000;
+            } else {
+                return false;
+            }
+            if (i + more >= text.size())
+                return false;
+            unsigned code = c & (0x3F >> more);
+            for (std::size_t k = 1; k <= more; ++k) {
+                const auto next = static_cast<unsigned char>(text[i + k]);
+                if ((next & 0xC0) != 0x80)
+                    return false;
+                code = (code << 6) | (next & 0x3F);
+            }
+            // Overlong forms, UTF-16 surrogates and code points past U+10FFFF are not text.
+            if (code < lowest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+                return false;
+            i += more + 1;
+        }
+        return true;
+    }
+
+    static std::size_t CellsOf(const std::vector<std::vector<ColorType>>& layer)
+    {
+        std::size_t cells = 0;
+        for (const auto& row : layer)
+            cells += row.size();
+        return cells;
+    }
+
+    void AddLayers(std::size_t count)
+    {
+        if (m_Figure.layers.size() + count > FIGURE_LAYERS)
+            Fail("a figure has at most " + std::to_string(FIGURE_LAYERS) + " layers");
+    }
+
+    // Drawn cells, empty ones included, bound what the packer has to walk.
+    void AddCells(std::size_t cells)
+    {
+        m_Cells += cells;
+        if (m_Cells > MAX_FIGURE_CELLS)
+            Fail("the figure is drawn with more than " + std::to_string(MAX_FIGURE_CELLS) + " cells");
+    }
+
     enum class Mirror { None, Even, Odd };
     struct Symmetry {
         Mirror x = Mirror::None;
         Mirror z = Mirror::None;
     };
     using Layer = std::vector<std::vector<ColorType>>;
+
+    // The finished figure (symmetric halves completed, copies made, a model imported) must fit
+    // a level: its cells within the level's positions, at most MAX_VOX_VOXELS filled.
+    void CheckSize() const
+    {
+        if (FigureWidth() > static_cast<int>(FIGURE_EXTENT) || FigureDepth() > static_cast<int>(FIGURE_EXTENT))
+            Fail("the figure is " + std::to_string(FigureWidth()) + " x " + std::to_string(FigureDepth())
+                + " cells wide; at most " + std::to_string(FIGURE_EXTENT) + " fit a level");
+        std::size_t filled = 0;
+        for (const Layer& layer : m_Figure.layers) {
+            for (const auto& row : layer)
+                filled += static_cast<std::size_t>(
+                    std::count_if(row.begin(), row.end(), [](ColorType c) { return c != ColorType::NONE; }));
+        }
+        if (filled > MAX_VOX_VOXELS)
+            Fail("the figure has " + std::to_string(filled) + " filled cells; at most " + std::to_string(MAX_VOX_VOXELS)
+                + " make a level");
+    }
 
     static int Width(const Layer& layer)
     {
@@ -431,6 +537,7 @@ private:
     bool m_OpenLayer = false;
     std::filesystem::path m_VoxPath;
     std::map<int, ColorType> m_VoxColors;
+    std::size_t m_Cells = 0;
 };
 
 } // namespace
