@@ -33,8 +33,8 @@ fs::path FreshDataDir()
 int CatalogueSize(const Options& base)
 {
     const std::string content = GameSession::FindContentDir(base.contentDir);
-    std::vector<std::string> errors;
-    return static_cast<int>(ReadCatalogueEntries(content + "/levels/catalogue.json", errors).size());
+    // The levels that load, as the game numbers them: a refused entry takes no index.
+    return static_cast<int>(LoadLevelCatalogue(content + "/levels/catalogue.json").levels.size());
 }
 
 PlayResult PlayLevelHeadless(

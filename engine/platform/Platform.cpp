@@ -66,8 +66,9 @@ bool Platform::Init(Engine& engine, bool headless, int width, int height)
         Screen::SetSize(width, height);
         return true;
     }
-    if (!HaveDisplay()) {
+    if (!HaveDisplay() && !std::getenv("SDL_VIDEODRIVER")) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Log::Info("No display (DISPLAY and WAYLAND_DISPLAY are unset): the window is drawn offscreen and not shown");
     }
     // Touch and mouse come in separately; no synthetic copies of one as the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

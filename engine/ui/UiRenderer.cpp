@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Screen.h"
+#include "engine/ui/FontFile.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -30,10 +32,22 @@ namespace {
 // smaller than its size on screen, so both small and large text stay sharp.
 constexpr std::array<float, 3> FONT_PIXEL_SIZES { 28.0f, 56.0f, 112.0f };
 
+// A candidate that exists but is not a font is named once; the search goes on.
 bool IsFontFile(const std::string& path)
 {
     std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+    if (path.empty() || !std::filesystem::exists(path, ec)) {
+        return false;
+    }
+    std::string reason;
+    if (IsTrueTypeFontFile(path, reason)) {
+        return true;
+    }
+    static std::set<std::string> told;
+    if (told.insert(path).second) {
+        Log::Error("UI: the font file " + path + " " + reason + "; it is not used");
+    }
+    return false;
 }
 
 std::string FcMatch(const char* pattern)

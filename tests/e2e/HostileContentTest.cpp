@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -139,6 +140,27 @@ TEST(HostileContent, ALevelIndexPastAnyNumberIsAUsageError)
 {
     EXPECT_EQ(RunProgram("--headless --frames 1 --level 99999999999999999999"), 2);
     EXPECT_EQ(RunProgram("--headless --frames 1 --level 2147483648"), 2);
+}
+
+TEST(HostileContent, AutoplayOfEveryLevelPlaysTheLevelsThatLoad)
+{
+    const fs::path content = Content([](const fs::path& d) {
+        std::ofstream(d / "levels" / "deep.json") << std::string(100000, '[') << std::string(100000, ']');
+        std::ofstream(d / "levels" / "catalogue.json") << R"({ "levels": ["deep.json", "turn-2x4.json"] })";
+    });
+    const std::string command = std::string(ZEZOD_BINARY_DIR) + "/zezod --headless --quiet --level all --autoplay "
+        + "--seed 1 --content " + content.string() + " --data-dir " + (content / "data").string() + " 2>&1";
+    std::string summary;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        summary += buffer;
+    }
+    EXPECT_EQ(pclose(pipe), 0) << summary;
+    EXPECT_NE(summary.find("1 of 1 levels won"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("deep.json"), std::string::npos) << summary;
+    fs::remove_all(content);
 }
 
 TEST(HostileContent, AMessageWithBytesThatAreNotUtf8StaysInTheTrace)

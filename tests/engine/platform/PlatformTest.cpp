@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <SDL2/SDL.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Screen.h"
@@ -51,6 +55,23 @@ TEST(Platform, HeadlessStepsAtTheFixedRateWithoutAWindow)
     EXPECT_NEAR(Time::UnscaledNow(), 2.0 / 60.0, 1e-9);
     EXPECT_FALSE(engine.Service<Renderer>().IsDrawing());
     EXPECT_EQ(Screen::Width(), 540);
+}
+
+TEST(Platform, AWindowWithoutADisplaySaysOnceThatItIsDrawnOffscreen)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    std::vector<std::string> messages;
+    auto sub = Log::OnMessage().Subscribe([&](LogLevel, const std::string& text) { messages.push_back(text); });
+    Engine engine;
+    Platform platform;
+    platform.Init(engine, false, 540, 960);
+    platform.Shutdown();
+    platform.Init(engine, false, 540, 960);
+    const auto said = std::count_if(messages.begin(), messages.end(),
+        [](const std::string& text) { return text.find("drawn offscreen") != std::string::npos; });
+    EXPECT_EQ(said, 1);
 }
 
 TEST(Platform, WindowDrawsAndTurnsEventsIntoEngineInput)

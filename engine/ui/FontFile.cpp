@@ -1,0 +1,75 @@
+#include "engine/ui/FontFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+// Our own copy of the functions, kept static so they cannot meet ImGui's.
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+namespace engine {
+
+namespace {
+
+std::uint32_t Read32(const std::vector<unsigned char>& data, std::size_t at)
+{
+    return (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) | (std::uint32_t(data[at + 2]) << 8)
+        | std::uint32_t(data[at + 3]);
+}
+
+// stb_truetype trusts the table directory; a short or garbled one would have it read past the
+// end of the buffer.
+bool TablesInside(const std::vector<unsigned char>& data, std::size_t fontStart)
+{
+    if (fontStart > data.size() || data.size() - fontStart < 12) {
+        return false;
+    }
+    const std::size_t tables = (std::size_t(data[fontStart + 4]) << 8) | data[fontStart + 5];
+    if (tables == 0 || (data.size() - fontStart - 12) / 16 < tables) {
+        return false;
+    }
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t entry = fontStart + 12 + 16 * i;
+        const std::uint64_t offset = Read32(data, entry + 8);
+        const std::uint64_t length = Read32(data, entry + 12);
+        if (offset + length > data.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsTrueTypeFontFile(const std::string& path, std::string& reason)
+{
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        reason = "is not a file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && in.fail()) {
+        reason = "cannot be read";
+        return false;
+    }
+    if (data.empty()) {
+        reason = "is empty";
+        return false;
+    }
+    const int start = data.size() >= 12 ? stbtt_GetFontOffsetForIndex(data.data(), 0) : -1;
+    stbtt_fontinfo info;
+    if (start < 0 || !TablesInside(data, static_cast<std::size_t>(start))
+        || !stbtt_InitFont(&info, data.data(), start)) {
+        reason = "is not a TrueType font";
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine
