@@ -51,6 +51,9 @@ public:
         m_Value = v;
         m_Changed.Raise(v);
     }
+    // Stores the value without announcing it: for the owner of what the value describes, to
+    // say where that thing already is (nothing needs to move to it).
+    void SetValueSilently(float v) { m_Value = v; }
     [[nodiscard]] Subscription Subscribe(Notification<float>::Handler h) { return m_Changed.Subscribe(std::move(h)); }
     const std::string& Name() const { return m_Name; }
 

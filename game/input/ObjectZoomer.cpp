@@ -36,6 +36,11 @@ void ObjectZoomer::Init(engine::Transform* target)
     }
     currentT = m_StartZoomValue;
     MoveObjectToPosition(m_StartZoomValue, m_SmoothTime, true);
+    // The shared value outlives the scene: it now tells where this figure really is, so the
+    // slider shows that and any move away from it, also back to the last scene's value, counts.
+    if (m_ZoomValue) {
+        m_ZoomValue->SetValueSilently(std::clamp(currentT, 0.0f, 1.0f));
+    }
 }
 
 void ObjectZoomer::Start()

@@ -14,8 +14,9 @@ class Transform;
 
 class ObjectZoomer : public engine::Component {
 public:
-    // Takes the object to move and puts it at the start value at once. Missing target or end
-    // points: "ObjectZoomer: Missing references!" and the zoomer disables itself.
+    // Takes the object to move and puts it at the start value at once, and sets the shared
+    // zoom value to it without announcing it. Missing target or end points: "ObjectZoomer:
+    // Missing references!" and the zoomer disables itself.
     void Init(engine::Transform* target);
     // Glides (5 s) back to the current zoom point, after the figure root was re-centred.
     void UpdatePosition();

@@ -72,6 +72,10 @@ void GamehudScreen::UpdateScreen(const std::any& data)
 {
     const auto& hud = std::any_cast<const GamehubScreenData&>(data);
     SetLevelText(hud.CurrentLevel);
+    // The level is built by now: the slider shows the figure's real zoom value.
+    if (engine::Slider* slider = m_ZoomSlider.Get(); slider && m_SliderFloatVariable) {
+        slider->SetValue(m_SliderFloatVariable->Value(), false);
+    }
     SetDifficulty(hud.Difficulty);
 }
 

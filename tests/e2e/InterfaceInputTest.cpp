@@ -18,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiRect.h"
+#include "game/input/ObjectZoomer.h"
 #include "game/input/SwipeRotateCameraRelative.h"
 #include "game/input/TapNotifier.h"
 
@@ -113,6 +114,45 @@ TEST(InterfaceInput, DragStartingOnTheSliderTurnsNoFigure)
 
     // The same drag from the figure's middle turns it.
     EXPECT_GT(w.DragAndMeasureTurn({ 270.0f, 420.0f }, { 160.0f, 0.0f }), 5.0f);
+}
+
+// The slider shows the figure's real start value (the framing's, not 0.5), and after a
+// reload a move to the value the slider had before the reload moves the figure there.
+TEST(InterfaceInput, ZoomSliderAndFigureAgreeFromTheStartAndAfterAReload)
+{
+    LivePlay play({ .level = "turn-3x3.json",
+        .script = "wait 0.3\nslider zoom 0.8\nwait 0.5\nbutton reset-level\nwait 0.5\nslider zoom 0.8\nwait 0.5\n" });
+    auto zoomer = [&] { return play.Scene().FindObjectOfType<ObjectZoomer>(); };
+    auto slider = [&] { return play.Session().GetEngine().Service<engine::UiInput>().FindSlider("zoom"); };
+    auto figureAt = [&](float t) {
+        const ObjectZoomer* z = zoomer();
+        const glm::vec3 a = z->m_MinPoint->transform().Position();
+        const glm::vec3 b = z->m_MaxPoint->transform().Position();
+        return glm::distance(z->gameObject()
+                                 .GetScene()
+                                 .FindObjectOfType<SwipeRotateCameraRelative>()
+                                 ->RotationTarget()
+                                 ->Position(),
+                   a + t * (b - a))
+            < 1e-3f;
+    };
+
+    play.Frames(1);
+    ASSERT_TRUE(zoomer() && slider());
+    const float start = zoomer()->CurrentT();
+    EXPECT_NE(start, 0.5f) << "the framing sets this level's start value";
+    EXPECT_FLOAT_EQ(slider()->Value(), start);
+
+    play.Frames(40); // the first move to 0.8 has ended
+    EXPECT_FLOAT_EQ(zoomer()->CurrentT(), 0.8f);
+    play.Frames(20); // the reload has come
+    ASSERT_EQ(play.Trace().Count("level_loaded"), 2);
+    EXPECT_FLOAT_EQ(zoomer()->CurrentT(), start);
+    EXPECT_FLOAT_EQ(slider()->Value(), start);
+
+    play.Finish();
+    EXPECT_FLOAT_EQ(zoomer()->CurrentT(), 0.8f);
+    EXPECT_TRUE(figureAt(0.8f));
 }
 
 // The teaching level's tutorial: steps 2 (hold) and 3 (drag) wait for their own moments, so
