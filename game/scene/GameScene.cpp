@@ -148,42 +148,37 @@ std::vector<Sound> LoadSoundTable(const SceneContext& ctx)
             engine::Log::Warning("tuning 'sounds': unknown sound type '" + it.key() + "'");
             continue;
         }
-        const nlohmann::json& e = it.value();
+        // Each key falls back alone: a bad volume keeps the clips, a bad clip list the volume.
+        const std::string at = "sounds/" + it.key() + "/";
+        const Tuning& t = ctx.tuning;
         Sound s;
         s.soundType = *type;
-        try {
-            for (const auto& name : e.value("clips", std::vector<std::string> {})) {
-                std::string refused;
-                const std::optional<std::filesystem::path> file = engine::ResolveContentPath(dir, name, refused);
-                if (!file) {
-                    engine::Log::Warning("tuning 'sounds/" + it.key() + "': the clip name '" + name + "' " + refused
-                        + "; the clip is left out");
-                    continue;
-                }
-                if (auto clip = LoadClipOnce(file->string())) {
-                    s.Clips.push_back(clip);
-                }
+        for (const auto& name : t.Get(at + "clips", std::vector<std::string> {})) {
+            std::string refused;
+            const std::optional<std::filesystem::path> file = engine::ResolveContentPath(dir, name, refused);
+            if (!file) {
+                engine::Log::Warning("tuning 'sounds/" + it.key() + "': the clip name '" + name + "' " + refused
+                    + "; the clip is left out");
+                continue;
             }
-            s.ChooseFromMultiple = s.Clips.size() > 1;
-            if (!s.Clips.empty()) {
-                s.clip = s.Clips.front();
+            if (auto clip = LoadClipOnce(file->string())) {
+                s.Clips.push_back(clip);
             }
-            s.volume = e.value("volume", 1.0f);
-            s.pitch = e.value("pitch", 1.0f);
-            s.loop = e.value("loop", false);
-            s.allowMultiple = e.value("allowMultiple", false);
-            s.pitchVariance = e.value("pitchVariance", 0.05f);
-            s.pitchStackStep = e.value("pitchStackStep", 0.02f);
-            if (e.contains("randomPitchVariance")) {
-                auto r = e["randomPitchVariance"].get<std::vector<float>>();
-                if (r.size() == 2) {
-                    s.EnableRandomPitchVariance = true;
-                    s.RandomPitchVariance = { r[0], r[1] };
-                }
-            }
-        } catch (const nlohmann::json::exception& ex) {
-            engine::Log::Warning("tuning 'sounds/" + it.key() + "': " + ex.what());
-            continue;
+        }
+        s.ChooseFromMultiple = s.Clips.size() > 1;
+        if (!s.Clips.empty()) {
+            s.clip = s.Clips.front();
+        }
+        s.volume = t.Get(at + "volume", 1.0f, 0.0f, 1.0f);
+        s.pitch = t.Get(at + "pitch", 1.0f, 0.1f, 4.0f);
+        s.loop = t.Get(at + "loop", false);
+        s.allowMultiple = t.Get(at + "allowMultiple", false);
+        s.pitchVariance = t.Get(at + "pitchVariance", 0.05f, 0.0f, 1.0f);
+        s.pitchStackStep = t.Get(at + "pitchStackStep", 0.02f, 0.0f, 1.0f);
+        if (t.Find(at + "randomPitchVariance")) {
+            const auto r = t.GetFloats<2>(at + "randomPitchVariance", { 0.0f, 0.0f });
+            s.EnableRandomPitchVariance = r[0] != 0.0f || r[1] != 0.0f;
+            s.RandomPitchVariance = { r[0], r[1] };
         }
         table.push_back(std::move(s));
     }

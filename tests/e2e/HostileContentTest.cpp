@@ -99,6 +99,9 @@ TEST(HostileContent, EachBrokenFileOrKeyFailsAloneAndTheLevelStillPlays)
                 Retune(d, [](Json& t) { t["sounds"]["GameWin"]["clips"] = { "../tuning.json", "/etc/passwd" }; });
             },
             "'../tuning.json'", "Two Bars Tall Box" },
+        { "sound volume of the wrong type",
+            [](const fs::path& d) { Retune(d, [](Json& t) { t["sounds"]["GameWin"]["volume"] = "loud"; }); },
+            "sounds/GameWin/volume", "Two Bars Tall Box" },
         { "first level holds a number past a double",
             [](const fs::path& d) {
                 std::ofstream(d / "levels" / "turn-2x4.json")
