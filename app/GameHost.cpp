@@ -101,6 +101,20 @@ const AutoPlayer::Result* GameHost::PlayerResult() const
     return nullptr;
 }
 
+void GameHost::Resize(int width, int height)
+{
+    if (resizeHandler) {
+        resizeHandler(width, height);
+    } else {
+        engine::Screen::SetSize(width, height, engine::Screen::Dpi());
+    }
+}
+
+void GameHost::SetSafeArea(float left, float top, float right, float bottom)
+{
+    engine::Screen::SetSafeArea({ left, top, right, bottom });
+}
+
 bool GameHost::Screenshot(const std::string& path, std::string& error)
 {
     if (!screenshotHandler) {

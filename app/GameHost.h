@@ -23,6 +23,9 @@ public:
     void StartAutoplay() override;
     bool AutoplayFinished() override;
     bool Screenshot(const std::string& path, std::string& error) override;
+    // Through resizeHandler in a window (the window is resized), else the Screen at once.
+    void Resize(int width, int height) override;
+    void SetSafeArea(float left, float top, float right, float bottom) override;
 
     // The record of the built-in player started by StartAutoplay, while its scene lives.
     const AutoPlayer::Result* PlayerResult() const;
@@ -30,6 +33,7 @@ public:
     // The player StartAutoplay starts.
     PlayerKind playerKind = PlayerKind::Careful;
     std::function<bool(const std::string&, std::string&)> screenshotHandler;
+    std::function<void(int, int)> resizeHandler;
 
 private:
     engine::Ref<AutoPlayer> m_Player;

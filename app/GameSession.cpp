@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
+#include "engine/gfx/Screen.h"
 #include "engine/store/Store.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelObject.h"
@@ -51,6 +52,8 @@ std::optional<int> GameSession::Start()
         engine::Log::SetPrintLevel(engine::LogLevel::Warning);
     }
     engine::Random::Seed(m_Options.seed);
+    const float* inset = m_Options.safeArea;
+    engine::Screen::SetSafeArea({ inset[0], inset[1], inset[2], inset[3] });
     if (!m_Options.trace.empty() && !engine::Trace::Open(m_Options.trace)) {
         return 1;
     }
@@ -114,6 +117,11 @@ std::optional<int> GameSession::Start()
 void GameSession::SetScreenshotHandler(std::function<bool(const std::string&, std::string&)> handler)
 {
     m_Host->screenshotHandler = std::move(handler);
+}
+
+void GameSession::SetResizeHandler(std::function<void(int, int)> handler)
+{
+    m_Host->resizeHandler = std::move(handler);
 }
 
 void GameSession::Frame(double frameSeconds)

@@ -38,6 +38,8 @@ public:
     // 0, or 1 when a script command failed.
     int ExitStatus() const;
     void SetScreenshotHandler(std::function<bool(const std::string&, std::string&)> handler);
+    // How a script's 'resize' reaches a window (without one the Screen is set directly).
+    void SetResizeHandler(std::function<void(int, int)> handler);
 
     static std::string FindContentDir(const std::string& option);
     // The record of this run's built-in player (--autoplay or the script's autoplay), while

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/gfx/GlSurface.h"
 #include "engine/gfx/Renderer.h"
+#include "engine/gfx/Screen.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/UiRenderer.h"
 #include "game/flow/AutoPlayer.h"
@@ -37,6 +38,8 @@ int RunHeadless(const Options& options)
     }
     // Headless runs follow the fixed-step clock, never a sound card's.
     engine::AudioDevice::UseNullDevice(true);
+    // The layout follows --width and --height as a window of that size would.
+    engine::Screen::SetSize(o.width, o.height);
     GameSession session(o);
     if (auto status = session.Start()) {
         return *status;
@@ -91,6 +94,7 @@ int RunWindow(const Options& options)
         }
         return true;
     });
+    session.SetResizeHandler([&platform](int width, int height) { platform.ResizeWindow(width, height); });
     if (auto status = session.Start()) {
         return *status;
     }

@@ -1,8 +1,10 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 #include <CLI/CLI.hpp>
 
@@ -46,6 +48,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_flag("--reset-progress", o.resetProgress, "Forget the saved progress before starting");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 8192));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(160, 8192));
+    std::string safeArea;
+    cli.add_option("--safe-area", safeArea,
+           "Safe-area insets in pixels as L,T,R,B (a notch, rounded corners, system bars), e.g. 0,120,0,0")
+        ->check([](const std::string& text) -> std::string {
+            float v[4];
+            return ParseSafeArea(text, v) ? "" : "expected four numbers of 0 or more, left,top,right,bottom";
+        });
     auto* frames = cli.get_option("--frames");
     auto* seconds = cli.get_option("--seconds");
     frames->excludes(seconds);
@@ -60,5 +69,38 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
                   << "Run 'zezod --help' for the list of options.\n";
         return 2;
     }
+    if (!safeArea.empty()) {
+        ParseSafeArea(safeArea, o.safeArea);
+    }
     return std::nullopt;
+}
+
+bool ParseSafeArea(const std::string& text, float (&insets)[4])
+{
+    std::istringstream in(text);
+    std::string part;
+    float values[4];
+    int count = 0;
+    while (std::getline(in, part, ',')) {
+        if (count == 4) {
+            return false;
+        }
+        std::size_t used = 0;
+        try {
+            values[count] = std::stof(part, &used);
+        } catch (const std::exception&) {
+            return false;
+        }
+        // Finite and at most a very large screen: an inset is a part of the screen.
+        if (part.find_first_not_of(" ", used) != std::string::npos || !(values[count] >= 0.0f)
+            || !(values[count] <= 100000.0f)) {
+            return false;
+        }
+        ++count;
+    }
+    if (count != 4) {
+        return false;
+    }
+    std::copy(values, values + 4, insets);
+    return true;
 }

@@ -26,8 +26,12 @@ struct Options {
     bool resetProgress = false;
     int width = 540;
     int height = 960;
+    // Safe-area insets in pixels: left, top, right, bottom (to try a notch on the desktop).
+    float safeArea[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
 };
 
 // Parses argv. On --help prints the usage and returns exit status 0; on a bad command line
 // prints a usage message and returns 2; otherwise returns nothing and fills options.
 std::optional<int> ParseOptions(int argc, char** argv, Options& options);
+// "L,T,R,B" with four numbers of 0 or more; false (insets untouched) otherwise.
+bool ParseSafeArea(const std::string& text, float (&insets)[4]);

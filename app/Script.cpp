@@ -189,10 +189,32 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
             }
             c.kind = ScriptCommand::Kind::Screenshot;
             c.name = w[1];
+        } else if (verb == "resize") {
+            int h = 0;
+            if (w.size() != 3 || !ToInt(w[1], i) || !ToInt(w[2], h) || i < 1 || h < 1 || i > MAX_SCREEN_SIDE
+                || h > MAX_SCREEN_SIDE) {
+                return fail("'resize' takes a width and a height of 1 to " + std::to_string(MAX_SCREEN_SIDE)
+                    + " pixels, e.g. 'resize 1080 2340'");
+            }
+            c.kind = ScriptCommand::Kind::Resize;
+            c.width = i;
+            c.height = h;
+        } else if (verb == "safe-area") {
+            if (w.size() != 5) {
+                return fail(
+                    "'safe-area' takes four insets in pixels: left top right bottom, e.g. 'safe-area 0 120 0 0'");
+            }
+            for (std::size_t k = 0; k < 4; ++k) {
+                if (!ToDouble(w[k + 1], d) || !(d >= 0.0) || d > MAX_SCRIPT_PIXELS) {
+                    return fail("'safe-area' takes four insets of 0 or more pixels: left top right bottom");
+                }
+                c.insets[k] = static_cast<float>(d);
+            }
+            c.kind = ScriptCommand::Kind::SafeArea;
         } else {
             return fail("unknown command '" + verb
                 + "' (known: wait, frames, tap, hold, drag, press, move, release, button, slider, autoplay, "
-                  "screenshot)");
+                  "screenshot, resize, safe-area)");
         }
         result.commands.push_back(c);
     }

@@ -15,6 +15,8 @@
 //   slider NAME V          move a slider (zoom) to V
 //   autoplay               the built-in player plays on until the level ends
 //   screenshot FILE        write the current frame to a PNG (window mode only)
+//   resize W H             the screen becomes W x H pixels (a turned phone, a resized window)
+//   safe-area L T R B      the safe-area insets become L T R B pixels
 //
 // Numbers are finite: seconds lie in 0 ... MAX_SCRIPT_SECONDS, frames in 0 ...
 // MAX_SCRIPT_FRAMES, screen points and drag distances within MAX_SCRIPT_PIXELS of 0, slider
@@ -27,6 +29,7 @@
 constexpr double MAX_SCRIPT_SECONDS = 3600.0; // an hour of game time
 constexpr int MAX_SCRIPT_FRAMES = 216000; // an hour at 60 frames a second
 constexpr double MAX_SCRIPT_PIXELS = 100000.0;
+constexpr int MAX_SCREEN_SIDE = 8192; // resize, as --width and --height
 
 struct ScriptCommand {
     enum class Kind {
@@ -42,7 +45,9 @@ struct ScriptCommand {
         Button,
         Slider,
         Autoplay,
-        Screenshot
+        Screenshot,
+        Resize,
+        SafeArea
     };
     Kind kind;
     int line = 0;
@@ -53,6 +58,8 @@ struct ScriptCommand {
     float x = 0.0f, y = 0.0f;
     float dx = 0.0f, dy = 0.0f;
     float value = 0.0f; // slider
+    int width = 0, height = 0; // resize
+    float insets[4] = { 0.0f, 0.0f, 0.0f, 0.0f }; // safe-area: left, top, right, bottom
     std::string name; // button, slider, screenshot file
 };
 

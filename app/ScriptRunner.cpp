@@ -183,6 +183,12 @@ bool ScriptRunner::Step(double dt)
         }
         return true;
     }
+    case K::Resize:
+        m_Host.Resize(c.width, c.height);
+        return true;
+    case K::SafeArea:
+        m_Host.SetSafeArea(c.insets[0], c.insets[1], c.insets[2], c.insets[3]);
+        return true;
     case K::Screenshot: {
         std::string error;
         if (!m_Host.Screenshot(c.name, error)) {

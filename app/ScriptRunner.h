@@ -25,6 +25,12 @@ public:
     virtual void StartAutoplay() = 0;
     virtual bool AutoplayFinished() = 0;
     virtual bool Screenshot(const std::string& path, std::string& error) = 0;
+    // The screen's size and safe area as a phone or a window would change them.
+    virtual void Resize(int width, int height) { (void)width, (void)height; }
+    virtual void SetSafeArea(float left, float top, float right, float bottom)
+    {
+        (void)left, (void)top, (void)right, (void)bottom;
+    }
 };
 
 class ScriptRunner {

@@ -253,6 +253,16 @@ void Platform::SetPaused(bool paused)
     AppEvents::OnPause().Raise(paused);
 }
 
+void Platform::ResizeWindow(int width, int height)
+{
+    if (!m_Surface) {
+        Screen::SetSize(width, height, Screen::Dpi());
+        return;
+    }
+    SDL_SetWindowSize(m_Surface->Window(), width, height);
+    UpdateScreenSize();
+}
+
 void Platform::UpdateScreenSize()
 {
     int w = 0;
@@ -261,7 +271,7 @@ void Platform::UpdateScreenSize()
     float dpi = 0.0f;
     const int display = std::max(SDL_GetWindowDisplayIndex(m_Surface->Window()), 0);
     if (SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0.0f) {
-        dpi = 160.0f;
+        dpi = 0.0f; // unknown: Screen::PixelsPerDp goes by the screen's shape
     }
     Screen::SetSize(w, h, dpi);
 }

@@ -57,6 +57,9 @@ public:
     Notification<const SDL_Event&> OnSdlEvent;
 
     GlSurface* Surface() const { return m_Surface.get(); }
+    // Asks the window system for a new window size; the Screen follows the drawable it gets.
+    // Headless: the Screen takes the size at once.
+    void ResizeWindow(int width, int height);
 
 private:
     void HandleEvent(Engine& engine, const SDL_Event& e);

@@ -26,7 +26,7 @@ void Canvas::Awake()
 
 float Canvas::ScaleFactor() const
 {
-    return ScaleFactorFor(ScreenSize());
+    return ScaleFactorFor(scaleMode == CanvasScaleMode::Fit ? Screen::SafeSize() : ScreenSize());
 }
 
 float Canvas::ScaleFactorFor(glm::vec2 screenSize) const
@@ -34,6 +34,9 @@ float Canvas::ScaleFactorFor(glm::vec2 screenSize) const
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screenSize.x <= 0.0f
         || screenSize.y <= 0.0f) {
         return 1.0f;
+    }
+    if (scaleMode == CanvasScaleMode::Fit) {
+        return std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
     }
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logWidth = std::log2(screenSize.x / referenceResolution.x);

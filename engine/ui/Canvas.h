@@ -1,9 +1,13 @@
 #pragma once
 // A screen-space canvas that scales its content with the screen size.
 //
-// Content is laid out in canvas units against `referenceResolution`. The scale factor blends
-// the width ratio and the height ratio logarithmically by `matchWidthOrHeight` (0: follow the
-// width, 1: follow the height), so a layout keeps its proportions on phones of any aspect.
+// Content is laid out in canvas units against `referenceResolution`. Two scale modes:
+// - MatchWidthOrHeight: the scale blends the width ratio and the height ratio logarithmically
+//   by `matchWidthOrHeight` (0: follow the width, 1: follow the height).
+// - Fit: the scale is the smaller of the two ratios, taken against the screen's safe area
+//   (Screen::SafeSize), so the whole reference rectangle always fits inside the safe area and
+//   the canvas grows in the other direction. Elements anchored to an edge of a safe-area
+//   rectangle (UiRect::fillSafeArea) then stay whole on every shape.
 // Canvas units and screen pixels share the top-left origin with y down.
 //
 // The canvas's own object acts as the root rectangle: it covers the whole screen, and its
@@ -18,11 +22,14 @@
 
 namespace engine {
 
+enum class CanvasScaleMode { MatchWidthOrHeight, Fit };
+
 class Canvas : public Component {
 public:
     // Screen pixels per canvas unit for the current Screen size.
     float ScaleFactor() const;
-    float ScaleFactorFor(glm::vec2 screenSize) const;
+    // For a screen (MatchWidthOrHeight) or a safe area (Fit) of that size in pixels.
+    float ScaleFactorFor(glm::vec2 size) const;
     // The canvas size in canvas units (the screen size divided by the scale factor).
     glm::vec2 Size() const;
 
@@ -34,6 +41,7 @@ public:
     UiFrame RootFrame() const;
 
     glm::vec2 referenceResolution { 1080.0f, 1920.0f };
+    CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;
 

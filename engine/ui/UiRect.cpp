@@ -26,6 +26,15 @@ void UiRect::SetStretched(float left, float top, float right, float bottom)
 
 UiFrame UiRect::FrameIn(const UiFrame& parent) const
 {
+    if (fillSafeArea) {
+        // The safe area in the parent's local units, cut to the parent's rectangle.
+        const glm::vec2 a = parent.ToLocal(Screen::SafeMin());
+        const glm::vec2 b = parent.ToLocal(Screen::SafeMax());
+        const glm::vec2 lo = glm::clamp(glm::min(a, b), parent.localMin, parent.localMax);
+        const glm::vec2 hi = glm::clamp(glm::max(a, b), parent.localMin, parent.localMax);
+        const glm::vec2 size = hi - lo;
+        return parent.Child(lo + size * pivot, 0.0f, glm::vec2(1.0f), -pivot * size, (glm::vec2(1.0f) - pivot) * size);
+    }
     const glm::vec2 parentSize = parent.LocalSize();
     const glm::vec2 size = (anchorMax - anchorMin) * parentSize + sizeDelta;
     const glm::vec2 refMin = parent.localMin + anchorMin * parentSize;

@@ -10,6 +10,10 @@
 // The object's Transform adds its local scale (x, y) and its z rotation (degrees,
 // counter-clockwise on the screen) about the pivot; they affect drawing and hit tests.
 //
+// With `fillSafeArea` set, anchors and sizes are ignored: the element covers the part of its
+// parent that lies inside the screen's safe area (Screen::SafeMin/SafeMax), which is the usual
+// root for everything anchored to the screen's edges. Parents are expected to be unturned.
+//
 // The parent rectangle is the nearest ancestor with a UiRect or a Canvas; objects with
 // neither in between pass their parent's rectangle through. An element is visible while its
 // object is active in the hierarchy.
@@ -60,6 +64,7 @@ public:
     glm::vec2 pivot { 0.5f, 0.5f };
     glm::vec2 anchoredPosition { 0.0f, 0.0f };
     glm::vec2 sizeDelta { 100.0f, 100.0f };
+    bool fillSafeArea = false;
 
 private:
     glm::vec2 m_MotionOffset { 0.0f };

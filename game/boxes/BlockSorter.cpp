@@ -51,6 +51,25 @@ void BlockSorter::BuildPositionsNow()
     m_PositionData = std::move(positions);
 }
 
+void BlockSorter::FollowMarkers()
+{
+    if (!m_PositionData) {
+        return;
+    }
+    for (HoldPosition& position : *m_PositionData) {
+        const engine::GameObject* marker = position.PointObject.Get();
+        if (!marker) {
+            continue;
+        }
+        position.Position = marker->transform().Position() + m_Offset;
+        if (LegoBlock* brick = position.CurrentBlock.Get()) {
+            // Completing the flight runs its end (the idle turn) before the brick moves on.
+            engine::Tweens::KillTarget(brick->transform(), true);
+            brick->transform().SetPosition(position.Position);
+        }
+    }
+}
+
 const std::vector<HoldPosition>& BlockSorter::Positions() const
 {
     static const std::vector<HoldPosition> NONE;

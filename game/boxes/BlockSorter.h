@@ -76,6 +76,10 @@ public:
     // Raised when a brick takes the last free position.
     engine::Notification<> OnAllSpotsOccupied;
 
+    // After the row of markers was moved (a new screen layout): each resting point is read
+    // again from its marker and a brick on it, or flying to it, goes straight to the new point.
+    void FollowMarkers();
+
     // Configuration (set by the scene).
     std::vector<engine::Ref<engine::GameObject>> m_BufferPositions;
     engine::Ref<engine::GameObject> m_PositionHolder;

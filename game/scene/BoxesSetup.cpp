@@ -22,6 +22,7 @@
 #include "game/figure/BlockFigureInitializer.h"
 #include "game/scene/GameAssets.h"
 #include "game/scene/SceneContext.h"
+#include "game/scene/ScreenLayout.h"
 #include "game/scene/Tuning.h"
 
 namespace {
@@ -196,4 +197,15 @@ void BuildBoxesArea(SceneContext& ctx)
 
     ctx.blockSorter = &sorter;
     ctx.completionArea = &area;
+
+    // The rows are built for the design frame; the screen layout moves them for the real one.
+    if (ScreenLayout* screen = ctx.screenLayout) {
+        screen->m_HoldRow = sorter.m_PositionHolder;
+        screen->m_HoldMarkers = sorter.m_BufferPositions;
+        screen->m_BoxSlots = area.m_BoxWaitingPositions;
+        screen->m_BlockSorter = &sorter;
+        screen->m_CompletionArea = &area;
+        screen->holdsDepth = layout.holdsDepth;
+        screen->boxesDepth = layout.boxesDepth;
+    }
 }

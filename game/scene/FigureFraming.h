@@ -1,50 +1,58 @@
 #pragma once
-// Places the two ends of the zoom line for each loaded level, so that the figure, whatever its
-// size, stands in the free part of a portrait screen (below the display, above the buffer and
-// the boxes, between the slider and the round buttons) at the start zoom value, and can be
-// brought nearer or farther around it. It must hear the level-loaded notification before the
-// figure initializer (which puts the figure at the start of the line): create it first.
+// Places the two ends of the zoom line for the loaded level, so that the figure at rest and at
+// the start zoom value fills a free region of the screen (what the screen layout leaves between
+// the display, the slider, the round buttons and the rows), whatever the figure's size or the
+// screen's shape, and can be brought nearer or farther around that point.
 //
-// The free region is configuration: fractions of the screen, top-left origin.
+// The fit is measured, not estimated: the eight corners of the figure's box are projected
+// through the camera, so a wide flat figure fills the region's width as a tall one of the same
+// width does (its depth is not counted as width). The figure's centre lies on the view ray
+// through the region's centre, nudged until the projected box is centred in the region.
+//
+// A plain helper of ScreenLayout, which calls it at each level load (before the figure
+// initializer puts the figure at the start of the line) and after each change of the screen.
+
+#include <optional>
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Component.h"
-#include "engine/core/Notification.h"
-#include "engine/core/Object.h"
+#include "engine/ui/UiFrame.h"
 
 struct LevelData;
 class ObjectZoomer;
 
 namespace engine {
 class Camera;
-}
+class GameObject;
+} // namespace engine
 
-class FigureFraming : public engine::Component {
+class FigureFraming {
 public:
-    // The camera distance at which a figure of that size (world units) fills the free region.
-    float FitDistance(const glm::vec3& figureSize) const;
+    // Takes the figure's box from the level's bricks (world units, at rest). False when the
+    // level has no bricks; the previous figure is then forgotten.
+    bool SetFigure(const LevelData& data);
+    bool HasFigure() const { return m_HasFigure; }
 
-    // Configuration (set by the scene).
-    engine::Ref<engine::Camera> m_Camera;
-    engine::Ref<ObjectZoomer> m_Zoomer;
-    // The figure initializer's object: moved to the start point, so the figure's first glide
-    // to the zoom point after it is re-centred is a short one.
-    engine::Ref<engine::GameObject> m_FigureHolder;
-    float regionTop = 0.13f;
-    float regionBottom = 0.69f;
-    float regionLeft = 0.15f;
-    float regionRight = 0.85f;
-    float farFactor = 1.45f; // the far end of the line, times the fitted distance
-    float nearFactor = 0.6f; // the near end
+    // Where the figure, at rest, fills `region` (screen pixels, y down): its centre at
+    // `distance` along `ray` from the camera, and its screen rectangle there.
+    struct Fit {
+        glm::vec3 ray { 0.0f, 0.0f, 1.0f };
+        float distance = 0.0f;
+        engine::PixelRect rect;
+    };
+    // Nothing without a figure.
+    std::optional<Fit> Measure(const engine::Camera& camera, const engine::PixelRect& region) const;
+    // Puts the zoom line's ends and the zoomer's start value so that the start value is the
+    // fit; holder, when given, goes to the start point too (a level load).
+    void Apply(const engine::Camera& camera, const Fit& fit, ObjectZoomer& zoomer, engine::GameObject* holder) const;
+
+    // The far end of the line, times the fitted distance, and the near end.
+    float farFactor = 1.45f;
+    float nearFactor = 0.6f;
+    // The figure's centre never comes nearer to the camera than this at the start value.
     float minimumDistance = 14.0f;
 
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
 private:
-    void Frame(const LevelData& data);
-
-    engine::Subscription m_LevelLoaded;
+    glm::vec3 m_Size { 0.0f };
+    bool m_HasFigure = false;
 };

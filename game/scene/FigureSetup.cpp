@@ -20,9 +20,9 @@
 #include "game/input/SwipeRotateCameraRelative.h"
 #include "game/input/TapNotifier.h"
 #include "game/levels/LevelManager.h"
-#include "game/scene/FigureFraming.h"
 #include "game/scene/GameAssets.h"
 #include "game/scene/SceneContext.h"
+#include "game/scene/ScreenLayout.h"
 #include "game/scene/Tuning.h"
 
 namespace {
@@ -142,14 +142,13 @@ void BuildFigureArea(SceneContext& ctx)
             "BuildFigureArea: no LevelManager in the scene context; bricks will not announce removals");
     }
 
-    // Heard before the figure initializer: the zoom line is placed for each level's figure.
-    auto& framing = ctx.scene.CreateObject("FigureFraming").AddComponent<FigureFraming>();
-    framing.m_Camera = ctx.camera;
-    framing.m_Zoomer = ctx.zoomer;
-    framing.regionTop = ctx.tuning.Get("figureRegion/top", framing.regionTop);
-    framing.regionBottom = ctx.tuning.Get("figureRegion/bottom", framing.regionBottom);
-    framing.regionLeft = ctx.tuning.Get("figureRegion/left", framing.regionLeft);
-    framing.regionRight = ctx.tuning.Get("figureRegion/right", framing.regionRight);
+    // Heard before the figure initializer and the completion area: the rows and the zoom line
+    // are placed for each level's figure and the screen's shape. The display, the rows and
+    // the tutorial's guides join it as their parts are built.
+    auto& layout = ctx.scene.CreateObject("ScreenLayout").AddComponent<ScreenLayout>();
+    layout.m_Camera = ctx.camera;
+    layout.m_Zoomer = ctx.zoomer;
+    ctx.screenLayout = &layout;
 
     engine::GameObject& object = ctx.scene.CreateObject("BlockFigureInitializer");
     // At rest the figure's centre sits at the start of the zoom line, so the first glide is short.
@@ -158,7 +157,7 @@ void BuildFigureArea(SceneContext& ctx)
         const glm::vec3 b = ctx.zoomer->m_MaxPoint ? ctx.zoomer->m_MaxPoint->transform().Position() : a;
         object.transform().SetPosition(a + ctx.zoomer->m_StartZoomValue * (b - a));
     }
-    framing.m_FigureHolder = &object;
+    layout.m_FigureHolder = &object;
     auto& figure = object.AddComponent<BlockFigureInitializer>();
     figure.m_Zoomer = ctx.zoomer;
     figure.m_BlockSequenceHandler = ctx.sequenceHandler;

@@ -23,6 +23,7 @@
 #include "game/presentation/UIManager.h"
 #include "game/scene/GameAssets.h"
 #include "game/scene/SceneContext.h"
+#include "game/scene/ScreenLayout.h"
 #include "game/scene/Tuning.h"
 
 namespace {
@@ -207,7 +208,7 @@ GameObject& BuildCanvas(HudBuilder& b, const std::string& name, int sortOrder)
     GameObject& root = b.m_Ctx.scene.CreateObject(name);
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.referenceResolution = { 1080.0f, 1920.0f };
-    canvas.matchWidthOrHeight = 0.5f;
+    canvas.scaleMode = engine::CanvasScaleMode::Fit;
     canvas.sortOrder = sortOrder;
     return root;
 }
@@ -215,7 +216,9 @@ GameObject& BuildCanvas(HudBuilder& b, const std::string& name, int sortOrder)
 GamehudScreen& BuildDisplay(HudBuilder& b, GameObject& canvas, engine::Button*& settingsButton)
 {
     SceneContext& ctx = b.m_Ctx;
-    GameObject& hudObject = b.Fill(canvas, "GameHUD");
+    // Everything of the display keeps to the edges of the safe area.
+    GameObject& hudObject = b.Node(canvas, "GameHUD");
+    hudObject.GetComponent<engine::UiRect>()->fillSafeArea = true;
     auto& hud = hudObject.AddComponent<GamehudScreen>();
 
     // The top bar.
@@ -274,6 +277,22 @@ GamehudScreen& BuildDisplay(HudBuilder& b, GameObject& canvas, engine::Button*& 
     slider.handleSize = 0.95f;
     slider.fillColor = GOLD;
     slider.SetValue(ctx.tuning.Get("zoomStartValue", 0.5f), false);
+
+    // Sizes and places for the screen's shape (the positions above are the 540 x 960 design).
+    if (ScreenLayout* layout = ctx.screenLayout) {
+        layout->m_Canvas = canvas.GetComponent<engine::Canvas>();
+        layout->m_TopBar = &bar;
+        layout->m_Settings = &settingsButton->gameObject();
+        layout->m_Counter = &chip;
+        layout->m_LevelLabel = &level.gameObject();
+        layout->m_SideButtons = {
+            { "resetLevel", &resetLevel.gameObject() },
+            { "resetView", &resetView.gameObject() },
+            { "skipLevel", &skip.gameObject() },
+        };
+        layout->m_ZoomStrip = &zoomStrip;
+        layout->m_ZoomSlider = &slider;
+    }
 
     hud.m_LevelText = &level;
     hud.m_DifficultyTxt = &difficulty;

@@ -20,6 +20,7 @@
 #include "game/scene/GameAssets.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneContext.h"
+#include "game/scene/ScreenLayout.h"
 #include "game/scene/ScreenTapRelay.h"
 #include "game/scene/Tuning.h"
 #include "game/scene/TutorialLevelLink.h"
@@ -147,8 +148,19 @@ void BuildOnboarding(SceneContext& ctx)
     GameObject& canvasObject = ctx.scene.CreateObject("OnboardingCanvas");
     auto& canvas = canvasObject.AddComponent<engine::Canvas>();
     canvas.sortOrder = CANVAS_SORT_ORDER;
+    canvas.scaleMode = engine::CanvasScaleMode::Fit;
     OnboardingMessageHandler& message = BuildMessagePanel(ctx, canvasObject);
     OnboardingHandPointer& pointer = BuildHandPointer(ctx, canvasObject);
+    // The message is placed clear of the figure, the hand and the rotate hint by the layout.
+    if (ScreenLayout* layout = ctx.screenLayout) {
+        layout->m_GuideCanvas = &canvas;
+        layout->m_MessagePanel = &message.m_TransitionBase->gameObject();
+        layout->m_Hand = pointer.m_HandPointerImg;
+        layout->m_RotateHint = pointer.m_RotateHereImg;
+        if (const std::optional<TutorialLevelInfo>& info = TutorialInfo(ctx.setup.contentDir)) {
+            layout->m_TutorialLevel = info->level;
+        }
+    }
 
     if (OnboardingManager* manager = ctx.onboardingManager) {
         manager->m_HandPointer = &pointer;

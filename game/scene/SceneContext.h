@@ -35,6 +35,7 @@ class MaterialColorManager;
 class ObjectZoomer;
 class OnboardingManager;
 class ParticleManager;
+class ScreenLayout;
 class SwipeRotateCameraRelative;
 class TapNotifier;
 class UIManager;
@@ -63,6 +64,7 @@ struct SceneContext {
     CompletionArea* completionArea = nullptr;
     BlockSorter* blockSorter = nullptr;
     GameplayManager* gameplayManager = nullptr;
+    ScreenLayout* screenLayout = nullptr;
 };
 
 // Adds an object under the core-systems registry for one core manager; managers are
