@@ -37,9 +37,9 @@ struct Layout {
     // Centre to centre; wide enough for the widest (4 x 4) box with a gap.
     float boxSpacing = 4.75f;
     float boxTilt = 30.0f;
-    float holdsDepth = 32.0f;
+    float holdsDepth = 34.7f; // the row of 2.6 spacing as wide on the screen as 2.4 at 32
     float holdsScreenY = 0.755f;
-    float holdSpacing = 2.4f;
+    float holdSpacing = 2.6f; // pads 2.2 across: a gap that stays visible seen from aside
     float holdScale = 0.85f;
     float holdTilt = 50.0f;
 };

@@ -44,6 +44,9 @@ constexpr float MESSAGE_HEIGHT = 190.0f;
 constexpr float HAND_RISE = 120.0f; // how far the resting hand rises above its target
 // Landscape: the figure's share of the width between the slider and the buttons.
 constexpr float FIGURE_SHARE = 0.55f;
+// Landscape: the rows may come this much nearer than their design depth to fill their column
+// (their design size is measured against a portrait screen's height).
+constexpr float LANDSCAPE_NEARER = 0.7f;
 
 // World units of the rows' pieces.
 constexpr float MARKER_HALF = 1.1f;
@@ -161,9 +164,19 @@ void ScreenLayout::Relayout(const char* reason)
     const float margin = MARGIN * s;
     const float gap = GAP * s;
     const float reserve = m_ReserveMessageBand ? (MESSAGE_HEIGHT + HAND_RISE + GAP) * s : 0.0f;
+    const engine::Camera* camera = m_Camera.Get();
+    CaptureRows();
+    // Where the rows go across the screen decides how they turn to face the camera.
+    if (m_Landscape) {
+        PlaceSideControls(s, Rect(vec2(safeMin.x, barRect.max.y + gap), vec2(safeMax.x, safeMax.y - margin)), false);
+        const SideEdges edges = SideControlEdges(gap);
+        const float split = edges.left + FIGURE_SHARE * (edges.right - edges.left);
+        AimRows(vec2(0.5f * (split + 0.5f * gap + edges.right), 0.5f * (barRect.max.y + safeMax.y)));
+    } else {
+        AimRows(vec2(0.5f * (safeMin.x + safeMax.x), safeMax.y));
+    }
     const Row holds = HoldRow();
     const Row boxes = BoxRow();
-    const engine::Camera* camera = m_Camera.Get();
 
     vec3 holdsCentre = holds.centre;
     vec3 boxesCentre = boxes.centre;
@@ -210,8 +223,8 @@ void ScreenLayout::Relayout(const char* reason)
         const float bandHeight = band.Size().y;
         // Both rows as wide as their column allows, then farther back while they are too tall.
         for (int pass = 0; pass < 4; ++pass) {
-            holdsCentre = FitRow(holds, rowsX, rowsY, false, maxWidth, holdsDepth);
-            boxesCentre = FitRow(boxes, rowsX, rowsY, false, maxWidth, boxesDepth);
+            holdsCentre = FitRow(holds, rowsX, rowsY, false, maxWidth, holdsDepth * LANDSCAPE_NEARER);
+            boxesCentre = FitRow(boxes, rowsX, rowsY, false, maxWidth, boxesDepth * LANDSCAPE_NEARER);
             const float total = ProjectRect(holds.plan, holdsCentre).Size().y + ROW_GAP * s
                 + ProjectRect(boxes.plan, boxesCentre).Size().y;
             if (total <= bandHeight) {
@@ -222,8 +235,9 @@ void ScreenLayout::Relayout(const char* reason)
         const float holdsHeight = ProjectRect(holds.plan, holdsCentre).Size().y;
         const float boxesHeight = ProjectRect(boxes.plan, boxesCentre).Size().y;
         const float top = rowsY - 0.5f * (holdsHeight + ROW_GAP * s + boxesHeight);
-        holdsCentre = FitRow(holds, rowsX, top + holdsHeight, true, maxWidth, holdsDepth);
-        boxesCentre = FitRow(boxes, rowsX, top + holdsHeight + ROW_GAP * s + boxesHeight, true, maxWidth, boxesDepth);
+        holdsCentre = FitRow(holds, rowsX, top + holdsHeight, true, maxWidth, holdsDepth * LANDSCAPE_NEARER);
+        boxesCentre = FitRow(
+            boxes, rowsX, top + holdsHeight + ROW_GAP * s + boxesHeight, true, maxWidth, boxesDepth * LANDSCAPE_NEARER);
         m_Figure = Rect(vec2(edges.left, band.min.y + reserve), vec2(split - 0.5f * gap, band.max.y));
         m_BottomBand = Rect(vec2(m_Figure.min.x, band.max.y - MESSAGE_HEIGHT * s), m_Figure.max);
     }
@@ -376,6 +390,52 @@ void ScreenLayout::PlaceSideControls(float s, const PixelRect& band, bool alignB
     }
 }
 
+void ScreenLayout::CaptureRows()
+{
+    if (m_Captured) {
+        return;
+    }
+    m_Captured = true;
+    if (const engine::GameObject* holder = m_HoldRow.Get()) {
+        const engine::Transform& t = holder->transform();
+        m_HoldTurn = t.Rotation();
+        m_HoldScale = t.LocalScale();
+        for (const auto& ref : m_HoldMarkers) {
+            if (const engine::GameObject* marker = ref.Get()) {
+                m_MarkerPlaces.push_back(t.InverseTransformPoint(marker->transform().Position()));
+            }
+        }
+    }
+    vec3 centre(0.0f);
+    int count = 0;
+    for (const auto& ref : m_BoxSlots) {
+        if (const engine::GameObject* slot = ref.Get()) {
+            centre += slot->transform().Position();
+            ++count;
+        }
+    }
+    centre /= static_cast<float>(std::max(count, 1));
+    for (const auto& ref : m_BoxSlots) {
+        const engine::GameObject* slot = ref.Get();
+        m_SlotOffsets.push_back(slot ? slot->transform().Position() - centre : vec3(0.0f));
+        m_SlotTurns.push_back(slot ? slot->transform().Rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+}
+
+void ScreenLayout::AimRows(vec2 screenPoint)
+{
+    const engine::Camera* camera = m_Camera.Get();
+    if (!camera) {
+        return;
+    }
+    // The turn about the vertical that brings the camera's forward onto the ray through the
+    // rows' place on the screen.
+    const vec3 ray = camera->ScreenPointToRay(screenPoint).direction;
+    const vec3 forward = camera->transform().Forward();
+    const float yaw = std::atan2(ray.x, ray.z) - std::atan2(forward.x, forward.z);
+    m_RowYaw = glm::angleAxis(yaw, vec3(0.0f, 1.0f, 0.0f));
+}
+
 ScreenLayout::Row ScreenLayout::HoldRow() const
 {
     Row row;
@@ -383,24 +443,19 @@ ScreenLayout::Row ScreenLayout::HoldRow() const
     if (!holder) {
         return row;
     }
-    const engine::Transform& t = holder->transform();
-    row.centre = t.Position();
-    for (const auto& ref : m_HoldMarkers) {
-        const engine::GameObject* marker = ref.Get();
-        if (!marker) {
-            continue;
-        }
-        // The pad at its full size (a marker shrinks away under a brick), in the row's space.
-        const vec3 p = marker->transform().Parent() == &t ? marker->transform().LocalPosition()
-                                                          : t.InverseTransformPoint(marker->transform().Position());
+    row.centre = holder->transform().Position();
+    const glm::quat turn = m_RowYaw * m_HoldTurn;
+    auto world = [&](const vec3& local) { return turn * (m_HoldScale * local); };
+    for (const vec3& p : m_MarkerPlaces) {
+        // The pad at its full size (a marker shrinks away under a brick).
         std::vector<vec3> pad;
         for (const vec3& c : BoxCorners(
                  p + vec3(-MARKER_HALF, 0.0f, -MARKER_HALF), p + vec3(MARKER_HALF, MARKER_THICKNESS, MARKER_HALF))) {
-            pad.push_back(t.TransformPoint(c) - row.centre);
+            pad.push_back(world(c));
         }
         for (const vec3& c : BoxCorners(
                  p + vec3(-MARKER_HALF, 0.0f, -MARKER_HALF), p + vec3(MARKER_HALF, BRICK_ROOM_ON_HOLD, MARKER_HALF))) {
-            row.plan.push_back(t.TransformPoint(c) - row.centre);
+            row.plan.push_back(world(c));
         }
         row.items.push_back(std::move(pad));
     }
@@ -410,27 +465,29 @@ ScreenLayout::Row ScreenLayout::HoldRow() const
 ScreenLayout::Row ScreenLayout::BoxRow() const
 {
     Row row;
-    std::vector<const engine::GameObject*> slots;
+    int count = 0;
     for (const auto& ref : m_BoxSlots) {
         if (const engine::GameObject* slot = ref.Get()) {
-            slots.push_back(slot);
             row.centre += slot->transform().Position();
+            ++count;
         }
     }
-    if (slots.empty()) {
+    if (count == 0) {
         return row;
     }
-    row.centre /= static_cast<float>(slots.size());
+    // The slots' current centre (the offsets are symmetric, so their turn does not move it).
+    row.centre /= static_cast<float>(count);
     const float hx = 0.5f * m_BoxCell * static_cast<float>(m_BoxColumns) + TRAY_WALL;
     const float hz = 0.5f * m_BoxCell * static_cast<float>(m_BoxRows) + TRAY_WALL;
-    for (const engine::GameObject* slot : slots) {
-        const engine::Transform& t = slot->transform();
+    for (std::size_t i = 0; i < m_SlotOffsets.size(); ++i) {
+        const vec3 offset = m_RowYaw * m_SlotOffsets[i];
+        const glm::quat turn = m_RowYaw * m_SlotTurns[i];
         std::vector<vec3> tray;
         for (const vec3& c : BoxCorners(vec3(-hx, TRAY_BOTTOM, -hz), vec3(hx, TRAY_TOP, hz))) {
-            tray.push_back(t.Position() + t.Rotation() * c - row.centre);
+            tray.push_back(offset + turn * c);
         }
         for (const vec3& c : BoxCorners(vec3(-hx, TRAY_BOTTOM, -hz), vec3(hx, BRICK_ROOM_IN_BOX, hz))) {
-            row.plan.push_back(t.Position() + t.Rotation() * c - row.centre);
+            row.plan.push_back(offset + turn * c);
         }
         row.items.push_back(std::move(tray));
     }
@@ -481,26 +538,31 @@ vec3 ScreenLayout::FitRow(const Row& row, float x, float y, bool bottom, float m
 void ScreenLayout::MoveRows(const vec3& holdsCentre, const vec3& boxesCentre)
 {
     if (engine::GameObject* holder = m_HoldRow.Get()) {
-        holder->transform().SetPosition(holdsCentre);
+        holder->transform().SetPositionAndRotation(holdsCentre, m_RowYaw * m_HoldTurn);
         if (BlockSorter* sorter = m_BlockSorter.Get()) {
             sorter->FollowMarkers();
         }
     }
-    const vec3 delta = boxesCentre - BoxRow().centre;
     CompletionArea* area = m_CompletionArea.Get();
-    for (std::size_t i = 0; i < m_BoxSlots.size(); ++i) {
+    for (std::size_t i = 0; i < m_BoxSlots.size() && i < m_SlotOffsets.size(); ++i) {
         engine::GameObject* slot = m_BoxSlots[i].Get();
         if (!slot) {
             continue;
         }
-        slot->transform().SetPosition(slot->transform().Position() + delta);
+        const vec3 oldPlace = slot->transform().Position();
+        const glm::quat oldTurn = slot->transform().Rotation();
+        const vec3 place = boxesCentre + m_RowYaw * m_SlotOffsets[i];
+        const glm::quat turn = m_RowYaw * m_SlotTurns[i];
+        slot->transform().SetPositionAndRotation(place, turn);
         if (!area) {
             continue;
         }
         // A box on the slot goes with it, with the bricks landed in it or flying to it.
+        const glm::quat change = turn * glm::inverse(oldTurn);
         for (const auto& ref : area->CurrentBoxes()) {
             if (CompletionBox* box = ref.Get(); box && box->Index() == static_cast<int>(i)) {
-                box->transform().SetPosition(box->transform().Position() + delta);
+                engine::Transform& t = box->transform();
+                t.SetPositionAndRotation(place + change * (t.Position() - oldPlace), change * t.Rotation());
             }
         }
     }
@@ -562,8 +624,9 @@ void ScreenLayout::PlaceMessage()
         r->pivot = vec2(0.5f);
         r->anchoredPosition = target.Center() / s;
         r->sizeDelta = target.Size() / s;
-        m_Rects["message"] = r->ScreenRect();
     }
+    // Where it rests (its entry slides it in from above).
+    m_Rects["message"] = target;
     WriteTrace("message");
 }
 
@@ -587,8 +650,8 @@ void ScreenLayout::WriteTrace(const char* reason) const
         add("levelLabel", l->ScreenRect());
     }
     if (engine::GameObject* panel = m_MessagePanel.Get(); panel && panel->ActiveInHierarchy()) {
-        if (const auto* r = panel->GetComponent<engine::UiRect>()) {
-            add("message", r->ScreenRect());
+        if (const auto it = m_Rects.find("message"); it != m_Rects.end()) {
+            add("message", it->second);
         }
         for (const auto* ref : { &m_Hand, &m_RotateHint }) {
             if (engine::GameObject* o = ref->Get(); o && o->ActiveInHierarchy()) {

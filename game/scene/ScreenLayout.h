@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Notification.h"
 #include "engine/core/Object.h"
@@ -82,7 +85,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> m_BoxSlots;
     engine::Ref<BlockSorter> m_BlockSorter;
     engine::Ref<CompletionArea> m_CompletionArea;
-    float holdsDepth = 32.0f; // design depths along the view: the rows' size where they fit
+    float holdsDepth = 34.7f; // design depths along the view: the rows' size where they fit
     float boxesDepth = 37.0f;
 
     // Figure.
@@ -122,8 +125,14 @@ private:
     void PlaceSideControls(float scale, const engine::PixelRect& band, bool alignBottom);
     SideEdges SideControlEdges(float gap) const;
     void RecordSideControls();
+    // The rows' design geometry, taken once from the scene as built: where each marker lies in
+    // the hold row, and each slot's offset and turn about the box row's centre.
+    void CaptureRows();
+    // The rows turned by m_RowYaw about their centres (facing the camera from where they
+    // stand, so no pad or box leans over its neighbour when the rows sit off the middle).
     Row HoldRow() const;
     Row BoxRow() const;
+    void AimRows(glm::vec2 screenPoint);
     // Moves a row (its centre on the view ray) so that its plan is at most maxWidth wide and
     // its bottom (or its middle, when bottom is false) sits at y, centred at x.
     glm::vec3 FitRow(const Row& row, float x, float y, bool bottom, float maxWidth, float minDepth) const;
@@ -140,6 +149,13 @@ private:
     int m_BoxColumns = 4; // the loaded level's box grid (the widest until one loads)
     int m_BoxRows = 4;
     float m_BoxCell = 1.0f;
+    bool m_Captured = false;
+    glm::quat m_HoldTurn { 1.0f, 0.0f, 0.0f, 0.0f };
+    glm::vec3 m_HoldScale { 1.0f };
+    std::vector<glm::vec3> m_MarkerPlaces; // in the hold row's local space
+    std::vector<glm::vec3> m_SlotOffsets; // from the box row's centre
+    std::vector<glm::quat> m_SlotTurns;
+    glm::quat m_RowYaw { 1.0f, 0.0f, 0.0f, 0.0f };
     std::map<std::string, engine::PixelRect> m_Rects;
     engine::PixelRect m_Figure; // the figure's region
     engine::PixelRect m_TopBand; // where the message goes when the guides leave it free

@@ -1,5 +1,6 @@
 #include "ScriptedPlay.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/gfx/Screen.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +58,7 @@ Options PlayOptions(const PlaySetup& setup, const fs::path& work)
         o.tuning = FixturePath("tuning/" + setup.tuning).string();
     }
     o.contentDir = setup.contentDir.string();
+    std::copy(std::begin(setup.safeArea), std::end(setup.safeArea), std::begin(o.safeArea));
     return o;
 }
 
@@ -72,6 +75,9 @@ void EndCapture()
     engine::Trace::SetCapture(false);
     engine::Trace::ClearCaptured();
     engine::Log::SetPrinting(true);
+    // The next play (or test) starts from the default screen.
+    engine::Screen::SetSize(540, 960);
+    engine::Screen::SetSafeArea({});
 }
 
 } // namespace
@@ -80,6 +86,7 @@ PlayOutcome RunPlay(const PlaySetup& setup)
 {
     const fs::path work = FreshDir("play");
     const Options o = PlayOptions(setup, work);
+    engine::Screen::SetSize(setup.width, setup.height);
     BeginCapture();
     PlayOutcome result;
     {
@@ -105,6 +112,7 @@ LivePlay::LivePlay(const PlaySetup& setup)
     : m_Work(FreshDir("live"))
 {
     const Options o = PlayOptions(setup, m_Work);
+    engine::Screen::SetSize(setup.width, setup.height);
     BeginCapture();
     m_Session = std::make_unique<GameSession>(o);
     if (auto status = m_Session->Start()) {

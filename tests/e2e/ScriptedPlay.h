@@ -17,6 +17,9 @@ struct PlaySetup {
     std::string script {}; // script text (app/Script.h)
     std::filesystem::path dataDir {}; // empty: a fresh folder of its own
     std::filesystem::path contentDir {}; // empty: the shipped content
+    int width = 540; // the screen, as --width and --height
+    int height = 960;
+    float safeArea[4] = { 0.0f, 0.0f, 0.0f, 0.0f }; // as --safe-area L,T,R,B
 };
 
 struct PlayOutcome {
