@@ -1,7 +1,9 @@
 #include "engine/particles/ParticleTemplate.h"
 
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -48,7 +50,8 @@ void RequireObject(const json& j, const std::string& path, std::initializer_list
 
 float Number(const json& j, const std::string& path)
 {
-    if (!j.is_number()) {
+    // 1e39 would become an infinite float.
+    if (!j.is_number() || std::abs(j.get<double>()) > std::numeric_limits<float>::max()) {
         throw FieldError(path, "expected a number");
     }
     return j.get<float>();
@@ -73,7 +76,8 @@ bool Bool(const json& j, const std::string& path)
 
 int Integer(const json& j, const std::string& path)
 {
-    if (!j.is_number_integer()) {
+    if (!j.is_number_integer() || j.get<double>() < std::numeric_limits<int>::min()
+        || j.get<double>() > std::numeric_limits<int>::max()) {
         throw FieldError(path, "expected an integer");
     }
     return j.get<int>();
@@ -256,8 +260,8 @@ MainModule ReadMain(const json& j, const std::string& path)
         m.drag = NonNegative(j["drag"], Join(path, "drag"));
     if (j.contains("maxParticles")) {
         m.maxParticles = Integer(j["maxParticles"], Join(path, "maxParticles"));
-        if (m.maxParticles < 0) {
-            throw FieldError(Join(path, "maxParticles"), "must not be negative");
+        if (m.maxParticles < 0 || m.maxParticles > MAX_PARTICLES) {
+            throw FieldError(Join(path, "maxParticles"), "must lie in 0 ... " + std::to_string(MAX_PARTICLES));
         }
     }
     if (j.contains("playOnAwake"))

@@ -25,6 +25,8 @@
 //   sizeOverLifetime      enabled, size: [[t, v], ...]
 //   colorOverLifetime     enabled, color: gradient
 //   rotationOverLifetime  enabled, angularVelocity: scalar curve
+// Numbers are finite and fit their type; maxParticles lies in 0 ... MAX_PARTICLES (it also
+// bounds what a burst's count can emit).
 
 #include <filesystem>
 #include <memory>
@@ -39,6 +41,8 @@
 #include "engine/particles/ParticleSystem.h"
 
 namespace engine {
+
+constexpr int MAX_PARTICLES = 100000;
 
 class GameObject;
 class Scene;

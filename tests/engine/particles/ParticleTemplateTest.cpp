@@ -92,6 +92,11 @@ TEST(ParticleTemplate, BadDataIsRefusedNamingFileAndField)
         { R"({"name": "A", "children": [{"name": "B", "system": {"main": {"loop": 1}}}]})",
             "children[0].system.main.loop" },
         { R"({"name": "A", )", "not valid JSON" },
+        { R"({"name": "A", "system": {"main": {"maxParticles": 100001}}})", "system.main.maxParticles" },
+        { R"({"name": "A", "system": {"main": {"maxParticles": 10000000000}}})", "system.main.maxParticles" },
+        { R"({"name": "A", "system": {"main": {"duration": 1e39}}})", "system.main.duration" },
+        { R"({"name": "A", "system": {"main": {"duration": 1e309}}})", "not valid JSON" },
+        { "[" + std::string(40, '[') + std::string(41, ']'), "nested deeper" },
     };
     for (const Case& c : cases) {
         ErrorLog log;
