@@ -58,9 +58,11 @@ target_link_options(zezod PRIVATE ${ZZ_WEB_EH}
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS,callMain
-  -sEXPORTED_FUNCTIONS=_main,_zezod_web_set_paused,_zezod_web_set_insets
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lidbfs.js -lopenal -lGL
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  # A few kilobytes of tiny levels for the browser tests (?fixture=NAME).
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/fixtures/levels@/fixtures/levels"
   # The font sits where the UI looks for Roboto on a Debian desktop.
   "SHELL:--preload-file ${ZEZOD_WEB_DEPS}/fonts/Roboto-Medium.ttf@${ZZ_WEB_FONTS}/Roboto-Medium.ttf"
   "SHELL:--preload-file ${ZEZOD_WEB_DEPS}/fonts/Roboto-Bold.ttf@${ZZ_WEB_FONTS}/Roboto-Bold.ttf")

@@ -55,6 +55,12 @@
     const flag = (name) => ['1', 'true', 'yes', ''].includes((q.get(name) || 'x').toLowerCase());
     const level = numeric('level');
     if (level !== null) args.push('--level', level);
+    // The browser tests' tiny levels, shipped in the bundle under /fixtures.
+    const fixture = q.get('fixture');
+    if (fixture !== null) {
+      if (/^[a-z0-9-]{1,40}$/.test(fixture)) args.push('--level', `/fixtures/levels/${fixture}.json`);
+      else console.warn(`zezod: ?fixture=${fixture} is not a fixture name; ignored`);
+    }
     const seed = numeric('seed');
     if (seed !== null) args.push('--seed', seed);
     if (q.has('autoplay') && flag('autoplay')) args.push('--autoplay');
@@ -145,6 +151,7 @@
   // copied once that one ends.
   let persisting = false;
   let persistAgain = false;
+  page.persistPending = () => persisting || persistAgain;
   function persist() {
     if (persisting) {
       persistAgain = true;
@@ -197,8 +204,10 @@
         }
       }
     },
-    zezodFramePresented: (frame) => {
+    zezodFramePresented: (frame, stepMs) => {
       page.frames = frame;
+      page.stepMs = stepMs;
+      page.stepMsTotal = (page.stepMsTotal || 0) + stepMs;
       if (page.firstFrameMs === null) {
         page.firstFrameMs = performance.now();
         overlay.classList.add('hidden');
@@ -219,7 +228,7 @@
       return;
     }
     trackAudioContexts();
-    addEventListener('visibilitychange', onVisibility);
+    document.addEventListener('visibilitychange', onVisibility);
     addEventListener('resize', () => Module._zezod_web_set_insets && feedInsets());
     // Keep the page still: no pinch zoom, no double-tap zoom, no pull-to-refresh.
     for (const type of ['gesturestart', 'dblclick']) addEventListener(type, (e) => e.preventDefault());

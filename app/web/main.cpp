@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <emscripten.h>
+
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"
@@ -13,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/ui/UiRenderer.h"
+#include "game/scene/GameQueries.h"
 
 namespace {
 
@@ -26,6 +29,21 @@ struct WebGame {
 };
 
 } // namespace
+
+extern "C" {
+// Where the brick with that id shows on the canvas, in drawable pixels: 1 with out[0], out[1]
+// set, or 0 when it is not on the figure (for the browser tests).
+EMSCRIPTEN_KEEPALIVE int zezod_web_brick_point(int brickId, float* out)
+{
+    const auto point = BrickScreenPoint(brickId);
+    if (!point) {
+        return 0;
+    }
+    out[0] = point->x;
+    out[1] = point->y;
+    return 1;
+}
+}
 
 int main(int argc, char** argv)
 {

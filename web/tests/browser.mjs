@@ -40,6 +40,9 @@ export async function launchBrowser() {
     '--disable-background-timer-throttling',
     '--disable-renderer-backgrounding',
     '--disable-backgrounding-occluded-windows',
+    // Headless Chromium lets pages play sound unasked; a phone does not. Keep the phone's rule,
+    // so the first-touch unlock is tested as it really happens.
+    '--autoplay-policy=document-user-activation-required',
     `--user-data-dir=${profile}`,
   ];
   // Chromium refuses its sandbox as root; anywhere else it keeps it.
@@ -93,19 +96,41 @@ export async function openGame(browser, url, { phone = PHONES.small, query = '' 
   return page;
 }
 
-export async function waitFirstFrame(page, timeout = 90000) {
-  await page.waitForFunction(() => window.zezodPage && (window.zezodPage.firstFrameMs !== null || window.zezodPage.failed), {
-    timeout,
-    polling: 100,
+// Runs fn(...args) in the page like page.evaluate, but without the user activation that
+// puppeteer's evaluate grants: the page must stay as untouched as a phone's until a test
+// touches it (sound stays locked until then).
+export async function peek(page, fn, ...args) {
+  const cdp = page.cdp || (page.cdp = await page.createCDPSession());
+  const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
+    expression: `(${fn})(...${JSON.stringify(args)})`,
+    awaitPromise: true,
+    returnByValue: true,
+    userGesture: false,
   });
-  const failed = await page.evaluate(() => window.zezodPage.failed);
+  if (exceptionDetails) throw new Error('in the page: ' + (exceptionDetails.exception?.description || exceptionDetails.text));
+  return result.value;
+}
+
+async function until(page, fn, arg, timeout, what) {
+  const startedAt = Date.now();
+  for (;;) {
+    if (await peek(page, fn, arg)) return;
+    if (Date.now() - startedAt > timeout) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+export async function waitFirstFrame(page, timeout = 90000) {
+  await until(page, () => !!window.zezodPage && (window.zezodPage.firstFrameMs !== null || !!window.zezodPage.failed),
+    null, timeout, 'the first frame');
+  const failed = await peek(page, () => window.zezodPage.failed);
   if (failed) throw new Error('the page failed: ' + failed);
 }
 
 // Waits until the game has run n more frames.
 export async function waitFrames(page, n) {
-  const start = await page.evaluate(() => window.zezodPage.frames);
-  await page.waitForFunction((t) => window.zezodPage.frames >= t, { timeout: 60000, polling: 50 }, start + n);
+  const start = await peek(page, () => window.zezodPage.frames);
+  await until(page, (t) => window.zezodPage.frames >= t, start + n, 60000, `${n} frames`);
 }
 
 export async function waitForEvent(page, predicate, timeout = 30000) {

@@ -21,6 +21,7 @@ namespace {
 struct WebState {
     std::function<void(double)> frame;
     double lastMs = 0.0;
+    double lastStepMs = 0.0; // the last frame's time in the game (CPU), without the GPU's
     bool paused = false;
     Subscription saved;
     Subscription haptic;
@@ -48,6 +49,7 @@ void LoopBody(void*)
         dt = MAX_STEP;
     }
     s.frame(dt);
+    s.lastStepMs = emscripten_get_now() - now;
 }
 
 // Copies the in-memory folder to IndexedDB; the page coalesces saves that come while one
@@ -55,7 +57,7 @@ void LoopBody(void*)
 void PersistDataFolder()
 {
     EM_ASM({
-        if (typeof Module.zezodPersist == = 'function') {
+        if (typeof Module.zezodPersist == 'function') {
             Module.zezodPersist();
         }
     });
@@ -79,7 +81,7 @@ void Vibrate(HapticPreset preset)
     }
     EM_ASM(
         {
-            if (typeof Module.zezodVibrate == = 'function') {
+            if (typeof Module.zezodVibrate == 'function') {
                 Module.zezodVibrate($0);
             }
         },
@@ -108,7 +110,7 @@ void Fail(const std::string& message)
     Log::Error(message);
     EM_ASM(
         {
-            if (typeof Module.zezodFailed == = 'function') {
+            if (typeof Module.zezodFailed == 'function') {
                 Module.zezodFailed(UTF8ToString($0));
             }
         },
@@ -119,11 +121,11 @@ void FramePresented(unsigned long long frame)
 {
     EM_ASM(
         {
-            if (typeof Module.zezodFramePresented == = 'function') {
-                Module.zezodFramePresented($0);
+            if (typeof Module.zezodFramePresented == 'function') {
+                Module.zezodFramePresented($0, $1);
             }
         },
-        static_cast<double>(frame));
+        static_cast<double>(frame), State().lastStepMs);
 }
 
 } // namespace engine::web

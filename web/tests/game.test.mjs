@@ -1,0 +1,177 @@
+// The web build in a real browser: Debian's Chromium, headless, a phone's viewport with touch,
+// WebGL 2 through SwiftShader. Each test opens its own tab; the trace comes through the console.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  launchBrowser, serveSite, openGame, waitFirstFrame, waitFrames, waitForEvent, PHONES, peek,
+} from './browser.mjs';
+
+let browser;
+let site;
+
+before(async () => {
+  site = await serveSite();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (site) await site.close();
+});
+
+// Where a brick shows, in CSS pixels of the page (the game answers in drawable pixels).
+async function brickPoint(page, id) {
+  return peek(page, (brick) => {
+    const out = Module._malloc(8);
+    try {
+      if (!Module._zezod_web_brick_point(brick, out)) return null;
+      const f = new Float32Array(Module.HEAPF32.buffer, out, 2);
+      const scale = Module.canvas.width / Module.canvas.clientWidth;
+      return { x: f[0] / scale, y: f[1] / scale };
+    } finally {
+      Module._free(out);
+    }
+  }, id);
+}
+
+// The colour of the page's pixels at CSS points, read from a real screenshot.
+async function pixelsAt(page, points) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  return peek(page, async (data, pts) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const scale = img.width / innerWidth;
+    return pts.map(({ x, y }) => Array.from(g.getImageData(Math.round(x * scale), Math.round(y * scale), 1, 1).data));
+  }, png, points);
+}
+
+// A quick tap: press and release are sent together so they reach the game in one frame, as a
+// finger's do at 60 fps (the software GPU of the test machines draws only a few frames a second).
+async function tap(page, point) {
+  const cdp = page.cdp || (page.cdp = await page.createCDPSession());
+  const touchPoints = [{ x: Math.round(point.x), y: Math.round(point.y), id: 1 }];
+  await Promise.all([
+    cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints }),
+    cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
+  ]);
+}
+
+test('the first frame shows the first level with its red top brick where the game says', async () => {
+  const page = await openGame(browser, site.url, { phone: PHONES.small, query: '?trace=1&reset-progress=1' });
+  // The picture is taken at once: the tutorial's hand comes over the brick a second later.
+  await waitFirstFrame(page);
+  const loaded = await waitForEvent(page, (e) => e.ev === 'level_loaded');
+  assert.equal(loaded.name, 'First Steps');
+  const dpr = await peek(page, () => [devicePixelRatio, Module.canvas.width, Module.canvas.clientWidth]);
+  assert.equal(dpr[1], dpr[2] * dpr[0], 'the canvas is drawn at the device pixel ratio');
+  const top = await brickPoint(page, 24);
+  assert.ok(top, 'the tutorial brick is on the figure');
+  const [brick, corner] = await pixelsAt(page, [top, { x: 4, y: 630 }]);
+  // The top brick of First Steps is red; the page's corner is the light background.
+  assert.ok(brick[0] > 150 && brick[1] < 110 && brick[2] < 110, `red brick expected, got ${brick}`);
+  assert.ok(corner[0] > 150 && corner[1] > 150 && corner[2] > 150, `light background expected, got ${corner}`);
+  await page.close();
+});
+
+test('a touch tap on the removable brick removes it', async () => {
+  const page = await openGame(browser, site.url, { query: '?trace=1&reset-progress=1' });
+  await waitFirstFrame(page);
+  await waitForEvent(page, (e) => e.ev === 'tutorial_step');
+  const before = await peek(page, () => window.zezodPage.audioContexts.map((c) => c.state));
+  await tap(page, await brickPoint(page, 24));
+  const tapped = await waitForEvent(page, (e) => e.ev === 'brick_tapped');
+  assert.deepEqual([tapped.brick, tapped.removable], [24, true]);
+  await waitForEvent(page, (e) => e.ev === 'brick_removed' && e.brick === 24);
+  // One touch is one tap: no second tap from the mouse events a browser makes of a touch.
+  await waitFrames(page, 5);
+  assert.equal(page.trace.filter((e) => e.ev === 'brick_tapped').length, 1);
+  // Sound: held back until the first touch, playing after it.
+  assert.ok(before.length > 0, 'the game made an audio context');
+  assert.ok(before.every((s) => s === 'suspended'), `audio before the first touch: ${before}`);
+  await waitFrames(page, 3);
+  assert.deepEqual(await peek(page, () => window.zezodPage.audioContexts.map((c) => c.state)), before.map(() => 'running'));
+  await page.close();
+});
+
+test('press-and-hold on a blocked brick shows the blocked bricks see-through, a swipe turns the figure', async () => {
+  const page = await openGame(browser, site.url, { phone: PHONES.large, query: '?trace=1&fixture=blocked' });
+  await waitFirstFrame(page);
+  await waitFrames(page, 3);
+  const held = await brickPoint(page, 0);
+  const [opaque] = await pixelsAt(page, [held]);
+  await page.touchscreen.touchStart(held.x, held.y);
+  await new Promise((r) => setTimeout(r, 1500));
+  await waitFrames(page, 4);
+  const [seeThrough] = await pixelsAt(page, [held]);
+  await page.touchscreen.touchEnd();
+  assert.notDeepEqual(seeThrough, opaque, 'holding changes how the held-down brick looks');
+  assert.equal(page.trace.filter((e) => e.ev === 'brick_removed').length, 0, 'a hold removes nothing');
+
+  const startPoint = await brickPoint(page, 1);
+  await page.touchscreen.touchStart(held.x - 100, held.y);
+  for (let i = 1; i <= 8; i++) {
+    await page.touchscreen.touchMove(held.x - 100 + i * 25, held.y);
+    await waitFrames(page, 1);
+  }
+  await page.touchscreen.touchEnd();
+  await waitFrames(page, 5);
+  const endPoint = await brickPoint(page, 1);
+  assert.ok(Math.hypot(endPoint.x - startPoint.x, endPoint.y - startPoint.y) > 10, 'the figure turned');
+  assert.equal(page.trace.filter((e) => e.ev === 'brick_tapped').length, 0, 'a swipe taps nothing');
+  await page.close();
+});
+
+test('the tiny level is won by touch and the win panel shows', async () => {
+  const page = await openGame(browser, site.url, { query: '?trace=1&fixture=blocked' });
+  await waitFirstFrame(page);
+  await waitFrames(page, 3);
+  await tap(page, await brickPoint(page, 1));
+  await waitForEvent(page, (e) => e.ev === 'brick_removed' && e.brick === 1);
+  await waitForEvent(page, (e) => e.ev === 'brick_freed' && e.brick === 0);
+  // The game takes the next tap once the first brick has landed in its box.
+  await waitForEvent(page, (e) => e.ev === 'brick_landed' && e.brick === 1);
+  await tap(page, await brickPoint(page, 0));
+  await waitForEvent(page, (e) => e.ev === 'game_won', 60000);
+  await waitForEvent(page, (e) => e.ev === 'panel' && e.panel === 'GameWon', 60000);
+  await page.close();
+});
+
+test('a hidden tab pauses the game and a shown one resumes it', async () => {
+  const page = await openGame(browser, site.url, { query: '?trace=1' });
+  await waitFirstFrame(page);
+  const scale = () => page.evaluate(() => Module._zezod_web_time_scale());
+  assert.equal(await scale(), 1);
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  await setHidden(true);
+  assert.equal(await scale(), 0);
+  await setHidden(false);
+  await waitFrames(page, 2);
+  assert.equal(await scale(), 1);
+  await page.close();
+});
+
+test('a reload keeps the progress: the next level loads', async () => {
+  const page = await openGame(browser, site.url, { query: '?trace=1&reset-progress=1&autoplay=1' });
+  await waitFirstFrame(page);
+  await waitForEvent(page, (e) => e.ev === 'progress_saved' && e.number === 2, 240000);
+  // The save has reached IndexedDB.
+  await waitFrames(page, 2);
+  await page.waitForFunction(() => window.zezodPage.persisted > 0 && !window.zezodPage.persistPending(), { timeout: 30000 });
+  await page.goto(site.url + '?trace=1', { waitUntil: 'load' });
+  page.trace.length = 0;
+  await waitFirstFrame(page);
+  const loaded = await waitForEvent(page, (e) => e.ev === 'level_loaded');
+  assert.equal(loaded.number, 2);
+  await page.close();
+});
