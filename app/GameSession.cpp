@@ -9,6 +9,7 @@
 #include "engine/core/Trace.h"
 #include "engine/gfx/Screen.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Canvas.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelObject.h"
 
@@ -107,8 +108,14 @@ std::optional<int> GameSession::Start()
     m_Setup.contentDir = contentDir;
     m_Setup.levelOverride = m_Options.level;
     RegisterGameScene(m_Engine.Scenes(), m_Setup);
-    m_SceneLoaded
-        = m_Engine.Scenes().OnSceneLoaded.Subscribe([](const std::string&) { engine::Trace::Emit("scene_loaded"); });
+    m_SceneLoaded = m_Engine.Scenes().OnSceneLoaded.Subscribe([this](const std::string&) {
+        engine::Trace::Emit("scene_loaded");
+        if (m_Options.noUi) {
+            for (engine::Canvas* canvas : m_Engine.GetScene().FindObjectsOfType<engine::Canvas>(true)) {
+                canvas->SetEnabled(false);
+            }
+        }
+    });
     m_Engine.Scenes().LoadSceneNow(GAME_SCENE_NAME);
     m_Tuning.WarnUnreadOverlayKeys();
     return std::nullopt;

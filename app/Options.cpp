@@ -38,6 +38,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot,
         "Render in a window (offscreen without a display), write the last frame to this PNG and exit");
+    cli.add_flag("--no-ui", o.noUi, "Draw the 3D scene without the interface (for pictures of a level)");
     cli.add_option("--content", o.contentDir, "Content folder (default: the one beside the program's sources)");
     cli.add_flag("--autoplay", o.autoplay, "The built-in player plays the level to its end and prints a summary");
     cli.add_option("--player", o.player,

@@ -22,6 +22,7 @@ struct Options {
     std::string contentDir; // empty: the source tree's content/
     bool autoplay = false;
     PlayerKind player = PlayerKind::Careful;
+    bool noUi = false; // no canvas is drawn or touched
     bool quiet = false;
     bool resetProgress = false;
     int width = 540;

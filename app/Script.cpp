@@ -166,11 +166,14 @@ ParsedScript ParseScript(const std::string& text, const std::string& sourceName)
             }
             c.kind = ScriptCommand::Kind::Release;
         } else if (verb == "button") {
-            if (w.size() != 2) {
-                return fail("'button' takes one button name, e.g. 'button retry'");
+            // 'button map-level N' names the map's row of catalogue index N.
+            const bool mapLevel = w.size() == 3 && w[1] == "map-level"
+                && w[2].find_first_not_of("0123456789") == std::string::npos && w[2].size() <= 6;
+            if (w.size() != 2 && !mapLevel) {
+                return fail("'button' takes one button name, e.g. 'button retry', or 'button map-level N'");
             }
             c.kind = ScriptCommand::Kind::Button;
-            c.name = w[1];
+            c.name = mapLevel ? w[1] + "-" + w[2] : w[1];
         } else if (verb == "slider") {
             if (w.size() != 3 || !ToDouble(w[2], d) || d < 0.0 || d > 1.0) {
                 return fail("'slider' takes a name and a value in 0 ... 1, e.g. 'slider zoom 0.5'");

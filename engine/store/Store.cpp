@@ -102,6 +102,7 @@ bool Store::Open(const std::filesystem::path& file)
     CloseDatabase();
     m_File = file;
     m_Values.clear();
+    m_Records.clear();
 
     std::error_code ec;
     if (file.has_parent_path()) {
@@ -127,6 +128,12 @@ bool Store::Open(const std::filesystem::path& file)
         } else {
             m_Values.erase(key);
         }
+    }
+    if (m_ClearPending) {
+        m_Records.clear();
+    }
+    for (const auto& [key, value] : m_PendingRecords) {
+        m_Records.insert_or_assign(key, value);
     }
     return true;
 }
@@ -160,6 +167,7 @@ bool Store::OpenDatabase(const std::filesystem::path& file)
         }
         CloseDatabase();
         m_Values.clear();
+        m_Records.clear();
 
         if (IsTransient(code)) {
             Log::Warning("Store: cannot open " + file.string() + " (" + reason + "); progress is kept in memory only");
@@ -212,7 +220,13 @@ bool Store::LoadAll(std::string& failure)
     }
     if (!hasTable) {
         // A fresh file; a save that cannot be written simply holds no progress yet.
-        return m_ReadOnly || Exec("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)") || fail();
+        if (m_ReadOnly) {
+            return true;
+        }
+        if (!Exec("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
+            return fail();
+        }
+        return LoadRecords(failure);
     }
     Statement select(m_Db, "SELECT key, value FROM kv");
     if (!select) {
@@ -228,7 +242,54 @@ bool Store::LoadAll(std::string& failure)
         v = std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         m_Values.insert_or_assign(std::string(key, sqlite3_column_bytes(select.Get(), 0)), static_cast<int>(v));
     }
-    return code == SQLITE_DONE || fail();
+    if (code != SQLITE_DONE) {
+        return fail();
+    }
+    return LoadRecords(failure);
+}
+
+bool Store::LoadRecords(std::string& failure)
+{
+    // Saves from before records existed have no table yet: it is added (unless the file cannot
+    // be written), and they open unchanged.
+    bool exists = false;
+    {
+        Statement find(m_Db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'records'");
+        exists = find && sqlite3_step(find.Get()) == SQLITE_ROW;
+    }
+    if (!exists) {
+        if (m_ReadOnly) {
+            return true;
+        }
+        if (!Exec("CREATE TABLE records (record TEXT NOT NULL, field TEXT NOT NULL, value INTEGER NOT NULL, "
+                  "PRIMARY KEY (record, field))")) {
+            failure = sqlite3_errmsg(m_Db);
+            return false;
+        }
+    }
+    Statement select(m_Db, "SELECT record, field, value FROM records");
+    if (!select) {
+        failure = sqlite3_errmsg(m_Db);
+        return false;
+    }
+    int code;
+    while ((code = sqlite3_step(select.Get())) == SQLITE_ROW) {
+        const auto* record = reinterpret_cast<const char*>(sqlite3_column_text(select.Get(), 0));
+        const auto* field = reinterpret_cast<const char*>(sqlite3_column_text(select.Get(), 1));
+        if (!record || !field) {
+            continue;
+        }
+        sqlite3_int64 v = sqlite3_column_int64(select.Get(), 2);
+        v = std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        m_Records.insert_or_assign(RecordKey(std::string(record, sqlite3_column_bytes(select.Get(), 0)),
+                                       std::string(field, sqlite3_column_bytes(select.Get(), 1))),
+            static_cast<int>(v));
+    }
+    if (code != SQLITE_DONE) {
+        failure = sqlite3_errmsg(m_Db);
+        return false;
+    }
+    return true;
 }
 
 bool Store::CheckSchema(bool& hasTable, std::string& failure)
@@ -349,7 +410,25 @@ void Store::DeleteAll()
 {
     m_Values.clear();
     m_Pending.clear();
+    m_Records.clear();
+    m_PendingRecords.clear();
     m_ClearPending = true;
+}
+
+std::optional<int> Store::GetRecordInt(std::string_view record, std::string_view field) const
+{
+    auto it = m_Records.find(RecordKey(record, field));
+    if (it == m_Records.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+void Store::SetRecordInt(std::string_view record, std::string_view field, int value)
+{
+    RecordKey key(record, field);
+    m_Records.insert_or_assign(key, value);
+    m_PendingRecords.insert_or_assign(std::move(key), value);
 }
 
 void Store::Save()
@@ -360,6 +439,7 @@ void Store::Save()
     std::string reason;
     if (WritePending(reason)) {
         m_Pending.clear();
+        m_PendingRecords.clear();
         m_ClearPending = false;
         OnSaved.Raise();
         return;
@@ -379,7 +459,7 @@ bool Store::WritePending(std::string& failure)
     if (!Exec("BEGIN IMMEDIATE")) {
         return fail();
     }
-    if (m_ClearPending && !Exec("DELETE FROM kv")) {
+    if (m_ClearPending && (!Exec("DELETE FROM kv") || !Exec("DELETE FROM records"))) {
         return fail();
     }
     Statement upsert(m_Db,
@@ -401,6 +481,23 @@ bool Store::WritePending(std::string& failure)
         }
         if (sqlite3_step(s) != SQLITE_DONE) {
             return fail();
+        }
+    }
+    if (!m_PendingRecords.empty()) {
+        Statement record(m_Db,
+            "INSERT INTO records (record, field, value) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT(record, field) DO UPDATE SET value = excluded.value");
+        if (!record) {
+            return fail();
+        }
+        for (const auto& [key, value] : m_PendingRecords) {
+            sqlite3_reset(record.Get());
+            sqlite3_bind_text(record.Get(), 1, key.first.data(), static_cast<int>(key.first.size()), SQLITE_STATIC);
+            sqlite3_bind_text(record.Get(), 2, key.second.data(), static_cast<int>(key.second.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(record.Get(), 3, value);
+            if (sqlite3_step(record.Get()) != SQLITE_DONE) {
+                return fail();
+            }
         }
     }
     return Exec("COMMIT") || fail();

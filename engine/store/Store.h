@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Notification.h"
@@ -50,6 +51,13 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteAll();
 
+    // Records: named integer fields grouped under a text key (a level's file name, say), kept
+    // in a table of their own beside the integers. Same contract: visible at once, on disk at
+    // the next Save, in the same transaction as every other pending change. A file from before
+    // records existed opens unchanged (the table is added); DeleteAll forgets records too.
+    std::optional<int> GetRecordInt(std::string_view record, std::string_view field) const;
+    void SetRecordInt(std::string_view record, std::string_view field, int value);
+
     // Writes every pending change in one transaction.
     void Save();
     // Raised after a Save has written its changes to the file (a platform that keeps the file
@@ -60,7 +68,10 @@ public:
     bool IsOpen() const { return m_Db != nullptr; }
     // Open on a file that can be read but not written.
     bool IsReadOnly() const { return m_ReadOnly; }
-    bool HasPendingChanges() const { return m_ClearPending || !m_Pending.empty(); }
+    bool HasPendingChanges() const
+    {
+        return m_ClearPending || !m_Pending.empty() || !m_PendingRecords.empty();
+    }
 
 private:
     bool OpenDatabase(const std::filesystem::path& file);
@@ -68,6 +79,7 @@ private:
     // hasTable: the kv table exists and has the store's shape; false with failure otherwise,
     // or with hasTable false and no failure when there is no kv at all.
     bool CheckSchema(bool& hasTable, std::string& failure);
+    bool LoadRecords(std::string& failure);
     void CloseDatabase();
     void MoveAside(const std::filesystem::path& file, const std::string& reason);
     bool Exec(const char* sql);
@@ -81,6 +93,10 @@ private:
     std::map<std::string, std::optional<int>, std::less<>> m_Pending;
     bool m_ClearPending = false;
     bool m_ReadOnly = false;
+
+    using RecordKey = std::pair<std::string, std::string>; // record, field
+    std::map<RecordKey, int> m_Records;
+    std::map<RecordKey, int> m_PendingRecords;
 };
 
 } // namespace engine

@@ -37,6 +37,10 @@ const char* UiIconName(UiIcon icon)
         return "Star";
     case UiIcon::Lock:
         return "Lock";
+    case UiIcon::Bulb:
+        return "Bulb";
+    case UiIcon::Map:
+        return "Map";
     }
     return "?";
 }

@@ -1,10 +1,15 @@
 #pragma once
 // A tinted shape filling its UiRect: a rectangle, a rounded rectangle, a circle (the largest
-// that fits, centred) or one of the built-in vector icons (drawn to fit the rectangle's
-// shorter side, centred, crisp at any size). Needs a UiRect on the same object.
+// that fits, centred), one of the built-in vector icons (drawn to fit the rectangle's
+// shorter side, centred, crisp at any size) or a picture from a PNG file (stretched over the
+// rectangle with rounded corners; read once per file when first drawn; a file that cannot be
+// read is reported once and drawn as a plain rounded rectangle). Needs a UiRect on the same
+// object.
 //
 // Images do not take touches unless raycastTarget is set; a button's or a slider's own
 // rectangle takes them. A raycast target under a Button or Slider passes its touch up to it.
+
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -12,7 +17,7 @@
 
 namespace engine {
 
-enum class UiShape { Rect, RoundedRect, Circle, Icon };
+enum class UiShape { Rect, RoundedRect, Circle, Icon, Picture };
 
 enum class UiIcon {
     Gear,
@@ -31,6 +36,8 @@ enum class UiIcon {
     Vibrate,
     Star,
     Lock,
+    Bulb,
+    Map,
 };
 const char* UiIconName(UiIcon icon);
 
@@ -41,6 +48,7 @@ public:
     // Canvas units; clamped to half the shorter side.
     float cornerRadius = 32.0f;
     UiIcon icon = UiIcon::Play;
+    std::string picture; // PNG file, for UiShape::Picture
     // A soft shadow below the shape, offset downwards.
     bool shadow = false;
     glm::vec4 shadowColor { 0.0f, 0.0f, 0.0f, 0.28f };

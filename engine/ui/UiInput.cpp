@@ -1,15 +1,18 @@
 #include "engine/ui/UiInput.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/input/TouchService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ExitTransition.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiTree.h"
@@ -81,6 +84,9 @@ GameObject* UiInput::HitTest(glm::vec2 screenPx) const
 const UiNode* UiInput::TopmostHit(const std::vector<UiNode>& nodes, glm::vec2 screenPx) const
 {
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        if (it->clipped && !it->clip.Contains(screenPx)) {
+            continue;
+        }
         if (it->blocksRaycasts && IsTouchable(*it->object) && it->frame.Contains(screenPx)) {
             return &*it;
         }
@@ -127,13 +133,26 @@ void UiInput::HandleDown(const Finger& finger)
         button = t->gameObject().GetComponent<Button>();
         slider = t->gameObject().GetComponent<Slider>();
     }
+    ScrollView* scroll = nullptr;
+    for (const Transform* t = &hit->object->transform(); t && !scroll; t = t->Parent()) {
+        if (ScrollView* s = t->gameObject().GetComponent<ScrollView>(); s && s->Enabled()) {
+            scroll = s;
+        }
+    }
+    Capture capture { finger.index, {}, {}, {} };
+    if (scroll && IsInteractableInTree(scroll->gameObject())) {
+        capture.scroll = scroll;
+    }
     if (button && button->CanClick() && IsInteractableInTree(button->gameObject())) {
         button->m_Pressed = true;
-        m_Captures.push_back({ finger.index, Ref<Button>(button), {} });
+        capture.button = button;
     } else if (slider && slider->CanDrag() && IsInteractableInTree(slider->gameObject())) {
         slider->m_Dragged = true;
-        m_Captures.push_back({ finger.index, {}, Ref<Slider>(slider) });
+        capture.slider = slider;
         DragTo(*slider, finger.screenPosition);
+    }
+    if (capture.button || capture.slider || capture.scroll) {
+        m_Captures.push_back(std::move(capture));
     }
 }
 
@@ -145,6 +164,9 @@ void UiInput::HandleUpdate(const Finger& finger)
     Capture* capture = FindCapture(finger.index);
     if (!capture) {
         return;
+    }
+    if (capture->scroll) {
+        Scroll(*capture, finger);
     }
     if (Button* button = capture->button.Get()) {
         button->m_Pressed = button->CanClick() && IsOver(button->gameObject(), finger.screenPosition);
@@ -162,8 +184,14 @@ void UiInput::HandleUp(const Finger& finger)
     if (!capture) {
         return;
     }
+    if (capture->scroll) {
+        Scroll(*capture, finger);
+    }
     Ref<Button> button = capture->button;
     Ref<Slider> slider = capture->slider;
+    if (ScrollView* view = capture->scroll.Get(); view && capture->scrolling) {
+        view->EndDrag(capture->speed);
+    }
     ReleaseCapture(finger.index);
     if (Slider* s = slider.Get(); s && s->CanDrag() && IsInteractableInTree(s->gameObject())) {
         DragTo(*s, finger.screenPosition);
@@ -198,6 +226,37 @@ void UiInput::ReleaseCapture(int finger)
         }
         return true;
     });
+}
+
+void UiInput::Scroll(Capture& capture, const Finger& finger)
+{
+    ScrollView* view = capture.scroll.Get();
+    std::optional<UiFrame> frame = view ? UiRect::ResolveFrame(view->gameObject()) : std::nullopt;
+    if (!view || !frame) {
+        return;
+    }
+    const float pxPerUnit = std::max(frame->PixelScale().y, 1.0e-4f);
+    if (!capture.scrolling) {
+        const glm::vec2 moved = finger.SwipeScreenDelta() / pxPerUnit;
+        if (std::hypot(moved.x, moved.y) <= view->dragThreshold) {
+            return;
+        }
+        // From here on the finger scrolls: the button it went down on lets go without a click.
+        capture.scrolling = true;
+        if (Button* b = capture.button.Get()) {
+            b->m_Pressed = false;
+        }
+        capture.button.Reset();
+        view->BeginDrag();
+        view->DragBy(moved.y);
+        return;
+    }
+    const float dy = finger.ScreenDelta().y / pxPerUnit;
+    view->DragBy(dy);
+    const float dt = Time::UnscaledDeltaTime();
+    if (dt > 0.0f) {
+        capture.speed = capture.speed * 0.5f + (dy / dt) * 0.5f;
+    }
 }
 
 void UiInput::DragTo(Slider& slider, glm::vec2 screenPx)

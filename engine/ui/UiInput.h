@@ -8,6 +8,8 @@
 // - a button shows as pressed while the finger is over it, and clicks when the finger is
 //   lifted over it; lifted elsewhere, nothing happens;
 // - a slider takes the value under the finger at once and follows it until it is lifted.
+// - inside a scroll view, a finger that moves past the view's drag threshold scrolls it
+//   instead, and a button it went down on is released without a click.
 // A finger that went down elsewhere never captures anything on its way.
 //
 // It also installs the TouchService's over-UI test: true over any touchable element, so the
@@ -26,6 +28,7 @@ namespace engine {
 
 class Button;
 class GameObject;
+class ScrollView;
 class Slider;
 struct Finger;
 struct UiNode;
@@ -62,6 +65,11 @@ private:
         int finger;
         Ref<Button> button;
         Ref<Slider> slider;
+        // The scroll view the finger went down in, whether it scrolls it yet, and its speed
+        // (canvas units per second, smoothed) for the glide after release.
+        Ref<ScrollView> scroll;
+        bool scrolling = false;
+        float speed = 0.0f;
     };
 
     void HandleDown(const Finger& finger);
@@ -71,6 +79,7 @@ private:
     Capture* FindCapture(int finger);
     void ReleaseCapture(int finger);
     static void DragTo(Slider& slider, glm::vec2 screenPx);
+    static void Scroll(Capture& capture, const Finger& finger);
     static bool IsOver(const GameObject& object, glm::vec2 screenPx);
 
     Engine& m_Engine;

@@ -338,6 +338,24 @@ void BuildIcon(UiIcon icon, IconBuilder& b)
         b.Shackle();
         break;
     }
+    case UiIcon::Bulb: {
+        // A glass globe over a screw base, with three short rays above.
+        b.Circle({ 0.0f, -0.1f }, 0.25f);
+        b.Fill({ { -0.15f, 0.06f }, { 0.15f, 0.06f }, { 0.11f, 0.2f }, { -0.11f, 0.2f } });
+        b.RoundedBox({ -0.12f, 0.23f }, { 0.12f, 0.29f }, 0.03f);
+        b.RoundedBox({ -0.1f, 0.32f }, { 0.1f, 0.38f }, 0.03f);
+        b.Line({ { 0.0f, -0.44f }, { 0.0f, -0.48f } }, W * 0.6f);
+        b.Line({ { -0.33f, -0.34f }, { -0.37f, -0.38f } }, W * 0.6f);
+        b.Line({ { 0.33f, -0.34f }, { 0.37f, -0.38f } }, W * 0.6f);
+        break;
+    }
+    case UiIcon::Map: {
+        // A folded map: three panels, the middle one set off from the outer two.
+        b.Fill({ { -0.42f, -0.28f }, { -0.14f, -0.36f }, { -0.14f, 0.28f }, { -0.42f, 0.36f } });
+        b.Fill({ { -0.1f, -0.36f }, { 0.14f, -0.28f }, { 0.14f, 0.36f }, { -0.1f, 0.28f } });
+        b.Fill({ { 0.18f, -0.28f }, { 0.42f, -0.36f }, { 0.42f, 0.28f }, { 0.18f, 0.36f } });
+        break;
+    }
     }
 }
 

@@ -8,9 +8,17 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+#include <map>
+
 #include <GL/gl.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+// Pictures (level thumbnails) are decoded here only; the definitions stay private to this file.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -68,6 +76,30 @@ std::string FcMatch(const char* pattern)
     return (ext == ".ttf" || ext == ".otf" || ext == ".TTF") && IsFontFile(out) ? out : std::string();
 }
 
+// A PNG file as an RGBA texture with linear filtering; 0 (and one warning) when unreadable.
+GLuint LoadPictureTexture(const std::string& path)
+{
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!pixels) {
+        Log::Warning("UI: cannot read the picture " + path + " (" + stbi_failure_reason() + "); drawn as a plain shape");
+        return 0;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    stbi_image_free(pixels);
+    return texture;
+}
+
 glm::vec4 Shade(glm::vec4 color, const UiNode& node)
 {
     glm::vec4 c = color * node.tint;
@@ -78,7 +110,26 @@ glm::vec4 Shade(glm::vec4 color, const UiNode& node)
 } // namespace
 
 struct UiRenderer::State {
+    ~State()
+    {
+        for (const auto& [path, texture] : pictures) {
+            if (texture != 0) {
+                glDeleteTextures(1, &texture);
+            }
+        }
+    }
+    // A picture's texture, read on first use; 0 for a file that could not be read.
+    GLuint Picture(const std::string& path)
+    {
+        auto it = pictures.find(path);
+        if (it == pictures.end()) {
+            it = pictures.emplace(path, LoadPictureTexture(path)).first;
+        }
+        return it->second;
+    }
+
     ImGuiContext* context = nullptr;
+    std::map<std::string, GLuint> pictures;
     std::vector<ImFont*> regular;
     std::vector<ImFont*> bold;
     bool hasFont = false;
@@ -193,6 +244,19 @@ bool UiRenderer::HasFont() const
 
 namespace {
 
+void DrawPicture(ImDrawList& list, const Image& image, const UiNode& node, GLuint texture)
+{
+    const PixelRect r = node.visualFrame.ScreenBounds();
+    const float radius = std::min(image.cornerRadius * node.visualFrame.PixelScale().y, r.Size().y * 0.5f);
+    const ImU32 tint = ToImColor(Shade(image.color, node));
+    if (texture == 0) {
+        list.AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), tint, radius);
+        return;
+    }
+    list.AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)), ImVec2(r.min.x, r.min.y),
+        ImVec2(r.max.x, r.max.y), ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), tint, radius);
+}
+
 void DrawImage(ImDrawList& list, const Image& image, const UiNode& node)
 {
     const UiFrame& f = node.visualFrame;
@@ -219,6 +283,7 @@ void DrawImage(ImDrawList& list, const Image& image, const UiNode& node)
         radius = shortSide * 0.5f;
         break;
     case UiShape::Icon:
+    case UiShape::Picture:
         break;
     }
     if (image.shape == UiShape::Icon) {
@@ -281,8 +346,26 @@ void UiRenderer::DrawOverlay()
 
     for (const UiNode& node : UiTree::Collect(m_Engine.GetScene())) {
         const GameObject& o = *node.object;
+        // Inside a scroll view only what lies in its viewport shows.
+        struct Clip {
+            ImDrawList& list;
+            bool on;
+            ~Clip()
+            {
+                if (on) {
+                    list.PopClipRect();
+                }
+            }
+        } clip { list, node.clipped };
+        if (node.clipped) {
+            list.PushClipRect(ImVec2(node.clip.min.x, node.clip.min.y), ImVec2(node.clip.max.x, node.clip.max.y), true);
+        }
         if (const Image* image = o.GetComponent<Image>(); image && image->Enabled()) {
-            DrawImage(list, *image, node);
+            if (image->shape == UiShape::Picture) {
+                DrawPicture(list, *image, node, m_State->Picture(image->picture));
+            } else {
+                DrawImage(list, *image, node);
+            }
         }
         if (const Slider* slider = o.GetComponent<Slider>(); slider && slider->Enabled()) {
             DrawSlider(list, *slider, node);

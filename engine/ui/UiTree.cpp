@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ExitTransition.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -55,8 +56,18 @@ void Walk(GameObject& object, const Canvas& canvas, const UiNode& parent, bool i
         }
     }
     out.push_back(node);
+    UiNode below = node;
+    if (const ScrollView* scroll = object.GetComponent<ScrollView>(); scroll && scroll->Enabled()) {
+        PixelRect viewport = node.frame.ScreenBounds();
+        if (node.clipped) {
+            viewport.min = glm::max(viewport.min, node.clip.min);
+            viewport.max = glm::max(viewport.min, glm::min(viewport.max, node.clip.max));
+        }
+        below.clipped = true;
+        below.clip = viewport;
+    }
     for (Transform* child : object.transform().Children()) {
-        Walk(child->gameObject(), canvas, node, false, out);
+        Walk(child->gameObject(), canvas, below, false, out);
     }
 }
 

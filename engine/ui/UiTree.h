@@ -26,6 +26,9 @@ struct UiNode {
     glm::vec4 tint { 1.0f }; // product of the button tints above
     bool interactable = true; // no group or leaving panel above forbids interaction
     bool blocksRaycasts = true; // no group above lets touches through
+    // Inside a scroll view: drawn and touched only within clip (screen pixels).
+    bool clipped = false;
+    PixelRect clip;
 };
 
 class UiTree {

@@ -121,6 +121,7 @@ void BlockSorter::SetToNextFreeBufferSpot(LegoBlock& block)
     position.IsFree = false;
     position.CurrentBlock = &block;
     engine::Trace::Emit("brick_to_buffer", { { "brick", block.BlockID() }, { "hold", index } });
+    OnBlockBuffered.Raise();
 
     const int freeCount = GetFreeSpotCount();
     if (freeCount > m_WarningPlayCount) {

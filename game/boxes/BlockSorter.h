@@ -75,6 +75,8 @@ public:
 
     // Raised when a brick takes the last free position.
     engine::Notification<> OnAllSpotsOccupied;
+    // Raised each time a brick is sent to a hold position, after it took it.
+    engine::Notification<> OnBlockBuffered;
 
     // After the row of markers was moved (a new screen layout): each resting point is read
     // again from its marker and a brick on it, or flying to it, goes straight to the new point.

@@ -26,6 +26,14 @@ public:
     };
 
     const Result& GetResult() const { return m_Result; }
+    // The brick this player would take now, or nullptr when nothing may be taken. It draws
+    // from the seeded random source as a tap of this player does (the same choice for the
+    // same state and seed). Works on a disabled player too: the hint asks one.
+    LegoBlock* Suggest() const
+    {
+        bool straight = false;
+        return m_Gameplay ? ChooseBrick(straight) : nullptr;
+    }
     bool Finished() const { return m_Result.finished; }
 
     // Configuration (set by whoever starts it).

@@ -105,14 +105,17 @@ void GameManager::OnSceneLoaded(const std::string&)
         return;
     }
     LevelManager& levels = *m_LevelManager;
-    const LevelObject& definition = levels.GetLevelData(m_CurrentLevel);
+    const int playing = PlayingLevel();
+    const LevelObject& definition = levels.GetLevelData(playing);
     const LevelDifficulty difficulty = definition.Difficulty;
-    levels.SetShownNumber(m_CurrentLevelCount);
-    levels.LoadLevel(m_CurrentLevel);
+    // A replayed level shows its place in the catalogue; the running number is the current one's.
+    const int shown = IsReplaying() ? playing + 1 : m_CurrentLevelCount;
+    levels.SetShownNumber(shown);
+    levels.LoadLevel(playing);
 
     if (UIManager* ui = m_UIManager.Get()) {
         ui->HidePanel(UIPanelType::LoadingScreen);
-        ui->UpdatePanel(UIPanelType::GameHUD, GamehubScreenData { m_CurrentLevelCount, difficulty });
+        ui->UpdatePanel(UIPanelType::GameHUD, GamehubScreenData { shown, difficulty });
     }
 }
 
@@ -132,6 +135,9 @@ bool GameManager::KeepLevelInRange()
             + " is outside the catalogue of " + std::to_string(count) + " levels; playing level 0");
         m_CurrentLevel = 0;
     }
+    if (m_ReplayLevel >= count) {
+        m_ReplayLevel = -1;
+    }
     return true;
 }
 
@@ -150,10 +156,28 @@ void GameManager::LoadNextLevel()
 {
     // The skip button: move on as a win would, without counting one. After a win (or a skip
     // whose reload is still to come) the progress has already moved on for this level.
-    if (!m_ProgressMovedOn) {
+    // Skipping a replayed level goes back to the level the progress points at.
+    if (IsReplaying()) {
+        m_ReplayLevel = -1;
+    } else if (!m_ProgressMovedOn) {
         AdvanceProgress();
     }
     RestartLevel();
+}
+
+LevelManager* GameManager::GetLevelManager() const
+{
+    return m_LevelManager.Get();
+}
+
+void GameManager::ReplayLevel(int level)
+{
+    const int count = m_LevelManager ? m_LevelManager->GetLevelCount() : 0;
+    if (level < 0 || level >= count) {
+        engine::Log::Warning("GameManager: there is no level " + std::to_string(level) + " to replay");
+        return;
+    }
+    m_ReplayLevel = level == m_CurrentLevel ? -1 : level;
 }
 
 void GameManager::OnSceneReloaded(const std::string&)
@@ -179,6 +203,17 @@ void GameManager::OnGameBtnClicked(GameUIButtons buttons)
 
 void GameManager::OnLevelCompleted()
 {
+    OnLevelWon.Raise(PlayingLevel());
+    if (IsReplaying()) {
+        // The progress stays where it was; the record of the play is saved alone, and the
+        // reload after this win comes back to the current level.
+        m_ReplayLevel = -1;
+        m_ProgressMovedOn = true;
+        if (m_ProgressInStore) {
+            GetStore().Save();
+        }
+        return;
+    }
     AdvanceProgress();
 }
 

@@ -49,7 +49,23 @@ public:
     // Forgets the progress: index 0, number 1, saved at once. Does not reload.
     void ResetProgress();
 
+    // Plays a level chosen on the level map from the next reload on, without touching the saved
+    // progress: winning it records the play but does not advance, and the reload after that
+    // win (or the skip button) comes back to the current level. The current level itself
+    // ends a replay. Which levels the map may open is the map's rule; an index outside the
+    // catalogue is refused with a warning.
+    void ReplayLevel(int level);
+    bool IsReplaying() const { return m_ReplayLevel >= 0; }
+    // The catalogue index built by the next load: the replayed level, else CurrentLevel().
+    int PlayingLevel() const { return IsReplaying() ? m_ReplayLevel : m_CurrentLevel; }
+    // Raised by OnLevelCompleted with the catalogue index just won, before anything is saved:
+    // what a listener writes to the store reaches the disk in the same transaction as the
+    // progress.
+    engine::Notification<int> OnLevelWon;
+
     int CurrentLevel() const { return m_CurrentLevel; }
+    // The level catalogue, kept across loads with this manager.
+    LevelManager* GetLevelManager() const;
     int CurrentLevelCount() const { return m_CurrentLevelCount; }
     int SavedDataID() const { return m_SavedDataID; }
     GameState CurrentGameState() const { return m_CurrentGameState; }
@@ -63,6 +79,8 @@ public:
     // 0 and number 1 and advances in memory only; the store is neither read nor written, so
     // the player's saved progress stays as it was.
     void SetProgressInStore(bool inStore) { m_ProgressInStore = inStore; }
+    // False for a level file played on its own: then nothing of the play is written.
+    bool ProgressInStore() const { return m_ProgressInStore; }
     // Editable start values; the creation step replaces them from the store.
     void SetCurrentLevel(int level) { m_CurrentLevel = level; }
     void SetCurrentLevelCount(int count) { m_CurrentLevelCount = count; }
@@ -95,6 +113,7 @@ private:
     int m_SaveDataID = 0;
     int m_CurrentLevel = 0; // catalogue index, 0-based, wraps
     int m_CurrentLevelCount = 1; // number shown, from 1, never wraps
+    int m_ReplayLevel = -1; // catalogue index chosen on the map, -1 when none
     inline static engine::Ref<GameManager> s_Instance;
     engine::Ref<UIManager> m_UIManager;
     engine::Ref<OnboardingManager> m_OnboardingManager;

@@ -29,11 +29,25 @@ LevelObject& LevelManager::GetLevelData(int level) const
 void LevelManager::SetCatalogue(const LevelCatalogue& catalogue)
 {
     std::vector<engine::Ref<LevelObject>> templates;
+    m_LevelFiles.clear();
     for (const LevelCatalogueEntry& entry : catalogue.levels) {
+        m_LevelFiles.push_back(entry.file);
         auto data = std::make_shared<const LevelFileData>(entry.level);
         templates.emplace_back(LevelObject::CreateTemplate(gameObject().GetScene(), &transform(), std::move(data)));
     }
     m_LevelObjects = std::move(templates);
+}
+
+std::string LevelManager::LevelFileName(int level) const
+{
+    if (level < 0 || level >= GetLevelCount()) {
+        return {};
+    }
+    if (static_cast<std::size_t>(level) < m_LevelFiles.size()) {
+        return m_LevelFiles[static_cast<std::size_t>(level)];
+    }
+    const LevelObject* object = m_LevelObjects[static_cast<std::size_t>(level)].Get();
+    return object ? object->LevelName() : std::string();
 }
 
 void LevelManager::LoadLevel(int level)

@@ -10,6 +10,7 @@
 // loads (children of the game manager's object); copies belong to the scene and go with it.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -32,6 +33,8 @@ public:
     // The template at level, or at the override index while the override is set. An index
     // outside the catalogue throws std::out_of_range.
     LevelObject& GetLevelData(int level) const;
+    // The catalogue's template at level, whatever the override (the level map lists them all).
+    LevelObject& CatalogueLevel(int level) const { return Template(level); }
     // Builds the copy of that template and raises OnLevelLoaded with it. An index outside the
     // catalogue throws std::out_of_range.
     void LoadLevel(int level);
@@ -43,7 +46,11 @@ public:
     // Configuration. SetCatalogue makes one inactive template per level below this object
     // and makes them the catalogue.
     void SetCatalogue(const LevelCatalogue& catalogue);
-    void SetLevelObjects(std::vector<engine::Ref<LevelObject>> levels) { m_LevelObjects = std::move(levels); }
+    void SetLevelObjects(std::vector<engine::Ref<LevelObject>> levels)
+    {
+        m_LevelObjects = std::move(levels);
+        m_LevelFiles.clear();
+    }
     void SetOverride(bool useOverride, int overrideLevel)
     {
         m_Override = useOverride;
@@ -53,6 +60,10 @@ public:
     void SetBrickSettings(BrickSettings settings) { m_BrickSettings = std::move(settings); }
     BrickSettings& GetBrickSettings() { return m_BrickSettings; }
     int LastLoadedLevel() const { return m_Level; }
+    // The catalogue's file name of that level ("castle.json"): what a record of the level is
+    // kept under, so a catalogue reordered later keeps its records. Levels given as objects
+    // rather than by a catalogue use their level name. Empty outside the catalogue.
+    std::string LevelFileName(int level) const;
     // The level number the player sees, for the level_loaded trace; the game manager sets it
     // before each load. Without it the trace shows the index plus one.
     void SetShownNumber(int number) { m_ShownNumber = number; }
@@ -66,5 +77,6 @@ private:
     int m_OverrideLevel = 0;
     std::optional<int> m_ShownNumber;
     std::vector<engine::Ref<LevelObject>> m_LevelObjects;
+    std::vector<std::string> m_LevelFiles; // beside m_LevelObjects, when set from a catalogue
     BrickSettings m_BrickSettings;
 };

@@ -27,6 +27,7 @@
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/UIManager.h"
 #include "game/scene/BoxesSetup.h"
+#include "game/scene/ComfortsSetup.h"
 #include "game/scene/FigureSetup.h"
 #include "game/scene/GameAssets.h"
 #include "game/scene/HudSetup.h"
@@ -255,5 +256,6 @@ void BuildGameScene(engine::Scene& scene, const GameSceneSetup& setup)
     BuildBoxesArea(ctx);
     BuildGameplay(ctx);
     BuildHud(ctx);
+    BuildComforts(ctx);
     BuildOnboarding(ctx);
 }

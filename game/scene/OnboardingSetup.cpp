@@ -97,7 +97,9 @@ OnboardingMessageHandler& BuildMessagePanel(SceneContext& ctx, GameObject& canva
     return handler;
 }
 
-OnboardingHandPointer& BuildHandPointer(SceneContext& ctx, GameObject& canvas)
+} // namespace
+
+OnboardingHandPointer& BuildHandGuide(SceneContext& ctx, GameObject& canvas)
 {
     GameObject& guide = Box(ctx, canvas, "OnboardingHandPointer", { 0.5f, 0.5f }, { 8.0f, 8.0f });
 
@@ -126,6 +128,8 @@ OnboardingHandPointer& BuildHandPointer(SceneContext& ctx, GameObject& canvas)
     return pointer;
 }
 
+namespace {
+
 // content/tutorial.json, read once per run and content folder.
 const std::optional<TutorialLevelInfo>& TutorialInfo(const std::string& contentDir)
 {
@@ -150,7 +154,7 @@ void BuildOnboarding(SceneContext& ctx)
     canvas.sortOrder = CANVAS_SORT_ORDER;
     canvas.scaleMode = engine::CanvasScaleMode::Fit;
     OnboardingMessageHandler& message = BuildMessagePanel(ctx, canvasObject);
-    OnboardingHandPointer& pointer = BuildHandPointer(ctx, canvasObject);
+    OnboardingHandPointer& pointer = BuildHandGuide(ctx, canvasObject);
     // The message is placed clear of the figure, the hand and the rotate hint by the layout.
     if (ScreenLayout* layout = ctx.screenLayout) {
         layout->m_GuideCanvas = &canvas;

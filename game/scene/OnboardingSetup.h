@@ -9,6 +9,13 @@
 // Tuning keys: onboardingDisplayDelay (seconds before the first step shows, default 1),
 // onboardingFromBeginning (bool: an unfinished tutorial restarts at its first step).
 
+namespace engine {
+class GameObject;
+}
+class OnboardingHandPointer;
 struct SceneContext;
 
 void BuildOnboarding(SceneContext& ctx);
+// The tutorial's pointing guide (hand and rotate hint, both hidden) on a canvas of the
+// caller's: the hint shows the same hand.
+OnboardingHandPointer& BuildHandGuide(SceneContext& ctx, engine::GameObject& canvas);

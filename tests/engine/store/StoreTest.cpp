@@ -533,3 +533,55 @@ TEST(StoreService, IsAnEngineService)
 }
 
 } // namespace
+
+TEST_F(StoreTest, RecordsKeepTheIntegersContractInTheirOwnTable)
+{
+    {
+        auto s = OpenStore(File());
+        s->SetInt("LEVEL", 3);
+        s->SetRecordInt("castle.json", "won", 1);
+        s->SetRecordInt("castle.json", "bestMillis", 41250);
+        EXPECT_EQ(s->GetRecordInt("castle.json", "won"), 1);
+        EXPECT_FALSE(s->GetRecordInt("castle.json", "stars").has_value());
+        EXPECT_FALSE(s->GetInt("won", 0)); // records are not integers of the key-value table
+        s->Save();
+        s->SetRecordInt("castle.json", "bestMillis", 30000); // never saved
+    }
+    {
+        auto s = OpenStore(File());
+        EXPECT_EQ(s->GetInt("LEVEL"), 3);
+        EXPECT_EQ(s->GetRecordInt("castle.json", "won"), 1);
+        EXPECT_EQ(s->GetRecordInt("castle.json", "bestMillis"), 41250);
+        s->DeleteAll();
+        EXPECT_FALSE(s->GetRecordInt("castle.json", "won").has_value());
+        s->Save();
+    }
+    auto s = OpenStore(File());
+    EXPECT_FALSE(s->GetRecordInt("castle.json", "won").has_value());
+    EXPECT_FALSE(s->HasKey("LEVEL"));
+    EXPECT_TRUE(m_Messages.empty());
+}
+
+TEST_F(StoreTest, ASaveFromBeforeRecordsOpensUnchanged)
+{
+    // The file as earlier versions wrote it: only the key-value table.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                  "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                  "INSERT INTO kv VALUES ('CURRENT_LEVEL', 12), ('CURRENT_LEVEL_COUNT', 13);",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+
+    auto s = OpenStore(File());
+    EXPECT_EQ(s->GetInt("CURRENT_LEVEL"), 12);
+    EXPECT_EQ(s->GetInt("CURRENT_LEVEL_COUNT"), 13);
+    EXPECT_FALSE(s->GetRecordInt("a.json", "won").has_value());
+    s->SetRecordInt("a.json", "won", 1);
+    s->Save();
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_TRUE(m_Messages.empty());
+    EXPECT_EQ(OnDisk("CURRENT_LEVEL"), 12);
+    EXPECT_EQ(OpenStore(File())->GetRecordInt("a.json", "won"), 1);
+}
