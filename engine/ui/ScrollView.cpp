@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 // Below this speed a glide stops (canvas units per second).
-constexpr float REST_SPEED = 8.0f;
+constexpr float REST_SPEED = 60.0f;
 // Pulled past an end, the list moves only this fraction of the finger's way.
 constexpr float OVERSCROLL_RESISTANCE = 0.4f;
 } // namespace

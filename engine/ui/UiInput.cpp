@@ -255,7 +255,7 @@ void UiInput::Scroll(Capture& capture, const Finger& finger)
     view->DragBy(dy);
     const float dt = Time::UnscaledDeltaTime();
     if (dt > 0.0f) {
-        capture.speed = capture.speed * 0.5f + (dy / dt) * 0.5f;
+        capture.speed = capture.speed * 0.3f + (dy / dt) * 0.7f;
     }
 }
 
