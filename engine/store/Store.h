@@ -68,10 +68,7 @@ public:
     bool IsOpen() const { return m_Db != nullptr; }
     // Open on a file that can be read but not written.
     bool IsReadOnly() const { return m_ReadOnly; }
-    bool HasPendingChanges() const
-    {
-        return m_ClearPending || !m_Pending.empty() || !m_PendingRecords.empty();
-    }
+    bool HasPendingChanges() const { return m_ClearPending || !m_Pending.empty() || !m_PendingRecords.empty(); }
 
 private:
     bool OpenDatabase(const std::filesystem::path& file);

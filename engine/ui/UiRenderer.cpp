@@ -84,7 +84,8 @@ GLuint LoadPictureTexture(const std::string& path)
     int channels = 0;
     stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (!pixels) {
-        Log::Warning("UI: cannot read the picture " + path + " (" + stbi_failure_reason() + "); drawn as a plain shape");
+        Log::Warning(
+            "UI: cannot read the picture " + path + " (" + stbi_failure_reason() + "); drawn as a plain shape");
         return 0;
     }
     GLuint texture = 0;

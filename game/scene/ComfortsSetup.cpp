@@ -12,15 +12,15 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
+#include "game/boxes/BlockSorter.h"
 #include "game/comforts/HintGiver.h"
 #include "game/comforts/LevelMapScreen.h"
 #include "game/comforts/PlayRecorder.h"
 #include "game/comforts/WinRecordView.h"
 #include "game/common/LevelTypes.h"
-#include "game/boxes/BlockSorter.h"
 #include "game/flow/AutoPlayer.h"
-#include "game/flow/GameplayManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameplayManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelObject.h"
 #include "game/onboarding/OnboardingHandPointer.h"
@@ -62,8 +62,8 @@ GameObject* Child(GameObject& parent, std::string_view name)
     return nullptr;
 }
 
-GameObject& Box(SceneContext& ctx, GameObject& parent, const std::string& name, vec2 anchor, vec2 size,
-    vec2 position = vec2(0.0f))
+GameObject& Box(
+    SceneContext& ctx, GameObject& parent, const std::string& name, vec2 anchor, vec2 size, vec2 position = vec2(0.0f))
 {
     GameObject& o = ctx.scene.CreateObject(name, &parent.transform());
     o.AddComponent<engine::UiRect>().SetCentered(anchor, size, position);
@@ -81,8 +81,8 @@ engine::Image& Shape(GameObject& o, vec4 color, engine::UiShape shape, float cor
 
 engine::Image& Icon(SceneContext& ctx, GameObject& parent, UiIcon icon, float size, vec4 color, vec2 position = {})
 {
-    engine::Image& image = Shape(Box(ctx, parent, "Icon", { 0.5f, 0.5f }, { size, size }, position), color,
-        engine::UiShape::Icon);
+    engine::Image& image
+        = Shape(Box(ctx, parent, "Icon", { 0.5f, 0.5f }, { size, size }, position), color, engine::UiShape::Icon);
     image.icon = icon;
     return image;
 }
@@ -100,9 +100,8 @@ engine::Text& Label(SceneContext& ctx, GameObject& parent, const std::string& na
 }
 
 // A round icon button in the display's look: a circle with a light rim and a soft shadow.
-engine::Button& RoundButton(
-    SceneContext& ctx, GameObject& parent, const std::string& name, UiIcon icon, vec4 color, vec2 anchor, vec2 pos,
-    float size)
+engine::Button& RoundButton(SceneContext& ctx, GameObject& parent, const std::string& name, UiIcon icon, vec4 color,
+    vec2 anchor, vec2 pos, float size)
 {
     GameObject& b = Box(ctx, parent, name, anchor, { size, size }, pos);
     engine::Image& bg = Shape(b, color, engine::UiShape::Circle);
@@ -146,8 +145,8 @@ void BuildHint(SceneContext& ctx, GameObject& hud)
         engine::Log::Error("BuildComforts: the display has no button strip; no hint button");
         return;
     }
-    engine::Button& button = RoundButton(ctx, *column, "hint", UiIcon::Bulb, BULB, { 0.5f, 0.5f }, { 0.0f, 312.0f },
-        124.0f);
+    engine::Button& button
+        = RoundButton(ctx, *column, "hint", UiIcon::Bulb, BULB, { 0.5f, 0.5f }, { 0.0f, 312.0f }, 124.0f);
     GameObject& badge = Box(ctx, button.gameObject(), "Count", { 0.5f, 0.5f }, { 58.0f, 58.0f }, { 46.0f, -46.0f });
     engine::Image& badgeImage = Shape(badge, RED, engine::UiShape::Circle);
     badgeImage.outline = true;
@@ -210,15 +209,16 @@ void BuildWinRecord(SceneContext& ctx, PlayRecorder& recorder)
     auto& view = card->AddComponent<WinRecordView>();
     view.m_Recorder = &recorder;
     for (int i = 0; i < 3; ++i) {
-        engine::Image& star
-            = Icon(ctx, record, UiIcon::Star, i == 1 ? 110.0f : 90.0f, GOLD, { (i - 1) * 120.0f, i == 1 ? -58.0f : -48.0f });
+        engine::Image& star = Icon(
+            ctx, record, UiIcon::Star, i == 1 ? 110.0f : 90.0f, GOLD, { (i - 1) * 120.0f, i == 1 ? -58.0f : -48.0f });
         star.outline = true;
         star.outlineColor = vec4(0.0f, 0.0f, 0.0f, 0.15f);
         star.outlineWidth = 4.0f;
         view.m_Stars[static_cast<std::size_t>(i)] = &star;
     }
     view.m_TimeLabel = &Label(ctx, record, "Time", "", 46.0f, { 0.5f, 0.5f }, { 760.0f, 60.0f }, { 0.0f, 36.0f }, INK);
-    view.m_WaitLabel = &Label(ctx, record, "Waited", "", 46.0f, { 0.5f, 0.5f }, { 760.0f, 60.0f }, { 0.0f, 96.0f }, SLATE);
+    view.m_WaitLabel
+        = &Label(ctx, record, "Waited", "", 46.0f, { 0.5f, 0.5f }, { 760.0f, 60.0f }, { 0.0f, 96.0f }, SLATE);
     GameObject& best = Box(ctx, *card, "NewBest", { 1.0f, 0.0f }, { 260.0f, 84.0f }, { -110.0f, 60.0f });
     best.transform().SetLocalEulerAngles({ 0.0f, 0.0f, -12.0f });
     engine::Image& bestImage = Shape(best, RED, engine::UiShape::RoundedRect, 42.0f);
@@ -238,8 +238,7 @@ void BuildMap(SceneContext& ctx, GameObject& hud)
         engine::Log::Error("BuildComforts: the display has no top bar or panel canvas; no level map");
         return;
     }
-    engine::Button& open
-        = RoundButton(ctx, *bar, "map", UiIcon::Map, TEAL, { 0.0f, 0.5f }, { 226.0f, 0.0f }, 104.0f);
+    engine::Button& open = RoundButton(ctx, *bar, "map", UiIcon::Map, TEAL, { 0.0f, 0.5f }, { 226.0f, 0.0f }, 104.0f);
 
     GameObject& root = ctx.scene.CreateObject("LevelMap", panelCanvas);
     root.AddComponent<engine::UiRect>().SetStretched();
@@ -295,9 +294,8 @@ void BuildMap(SceneContext& ctx, GameObject& hud)
             : level.Difficulty == LevelDifficulty::Medium                ? ORANGE
                                                                          : RED;
         Shape(pill, pillColor, engine::UiShape::RoundedRect, 26.0f);
-        Label(ctx, pill, "Text", ToString(level.Difficulty), 36.0f, { 0.5f, 0.5f }, { 160.0f, 48.0f }, {},
-            WHITE)
-            .shadow = true;
+        Label(ctx, pill, "Text", ToString(level.Difficulty), 36.0f, { 0.5f, 0.5f }, { 160.0f, 48.0f }, {}, WHITE).shadow
+            = true;
         for (int s = 0; s < 3; ++s) {
             entry.stars[static_cast<std::size_t>(s)]
                 = &Icon(ctx, row, UiIcon::Star, 52.0f, map.starOffColor, { 60.0f + s * 58.0f, 38.0f });
