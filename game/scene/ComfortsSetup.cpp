@@ -29,6 +29,7 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/OnboardingSetup.h"
 #include "game/scene/SceneContext.h"
+#include "game/scene/ScreenLayout.h"
 #include "game/scene/Tuning.h"
 
 namespace {
@@ -153,6 +154,10 @@ void BuildHint(SceneContext& ctx, GameObject& hud)
     badgeImage.outlineColor = WHITE;
     badgeImage.outlineWidth = 4.0f;
     engine::Text& count = Label(ctx, badge, "CountText", "3", 40.0f, { 0.5f, 0.5f }, { 56.0f, 56.0f }, {}, WHITE);
+    // The strip's layout places and sizes it with the others, on every screen shape.
+    if (ScreenLayout* layout = ctx.screenLayout) {
+        layout->m_SideButtons.push_back({ "hint", &button.gameObject() });
+    }
 
     GameObject& canvasObject = ctx.scene.CreateObject("HintCanvas");
     canvasObject.AddComponent<engine::Canvas>().sortOrder = HINT_CANVAS_SORT_ORDER;
