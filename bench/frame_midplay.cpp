@@ -1,13 +1,15 @@
-// One frame (Engine::Step at 1/60 s, null renderer) of a 1,000-brick level in mid-play: a tap
+// One frame (Engine::Step at 1/60 s, null renderer) of a level in mid-play: a tap
 // every 0.2 s of game time keeps bricks lifting and flying into boxes, boxes filling, shipping
 // and spawning, and a few bricks waiting in the buffer. The taps themselves and the choice of
 // brick are left out of the timing. Budget: one 60 Hz frame, 16.7 ms; budget_fraction is the
-// share of it one frame takes (goal: well under 0.1 on one core).
+// share of it one frame takes (goal: under 0.001 for 1,000 bricks on one core, and linear in
+// bricks). Argument: bricks in the level (ten layers of a square of single-stud bricks).
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -36,14 +38,22 @@ constexpr int FRAMES_BETWEEN_TAPS = 12;
 constexpr int KEEP_FREE_HOLDS = 3;
 // Frames played before timing starts: the first boxes spawn, the buffer gets its first bricks.
 constexpr int WARM_UP_FRAMES = 240;
+// Frames timed: the same stretch of every play, well before its end (a faster build must not
+// average over more of the end game, where the buffer is full and little moves).
+constexpr int TIMED_FRAMES = 2000;
 
-// Ten layers of 10 x 10 single-stud bricks in six colours; each brick is held by the one above
-// it, so the hundred bricks on top may be taken. The first three boxes are Color_1 to Color_3,
-// so bricks of the other colours start in the buffer.
-fs::path WriteLevel(const fs::path& dir)
+// Ten layers of side x side single-stud bricks in six colours (side = sqrt(bricks / 10)); each
+// brick is held by the one above it, so the bricks on top may be taken. The first three boxes
+// are Color_1 to Color_3, so bricks of the other colours start in the buffer.
+fs::path WriteLevel(const fs::path& dir, int bricks)
 {
+    int side = 1;
+    while ((side + 1) * (side + 1) * 10 <= bricks) {
+        ++side;
+    }
+    const int perLayer = side * side;
     LevelFileData level;
-    level.name = "Midplay1000";
+    level.name = "Midplay" + std::to_string(bricks);
     level.boxType = BoxTypes::_3x3;
     for (const auto& [color, value] : DefaultPalette()) {
         level.paletteKeys.push_back(color);
@@ -53,21 +63,21 @@ fs::path WriteLevel(const fs::path& dir)
     level.colorSequence = { ColorType::Color_1, ColorType::Color_2, ColorType::Color_3 };
     int id = 0;
     for (int layer = 0; layer < 10; ++layer) {
-        for (int x = 0; x < 10; ++x) {
-            for (int z = 0; z < 10; ++z) {
+        for (int x = 0; x < side; ++x) {
+            for (int z = 0; z < side; ++z) {
                 BrickRecord b;
                 b.id = id;
                 b.color = BRICK_COLORS[(id + layer) % 6];
                 b.position = { x, layer, z };
                 if (layer < 9) {
-                    b.blockedBy = { id + 100 };
+                    b.blockedBy = { id + perLayer };
                 }
                 level.bricks.push_back(b);
                 ++id;
             }
         }
     }
-    const fs::path path = dir / "midplay_1000.json";
+    const fs::path path = dir / ("midplay_" + std::to_string(bricks) + ".json");
     const std::string error = SaveLevelFile(level, path);
     if (!error.empty()) {
         throw std::runtime_error(error);
@@ -161,13 +171,13 @@ private:
     bool m_NothingToTap = false;
 };
 
-void BM_FrameMidPlay1000Bricks(benchmark::State& state)
+void BM_FrameMidPlay(benchmark::State& state)
 {
     engine::Log::SetPrinting(false);
     engine::AudioDevice::UseNullDevice(true);
     const fs::path dir = fs::temp_directory_path() / "zezod_bench_midplay";
     fs::create_directories(dir);
-    const fs::path level = WriteLevel(dir);
+    const fs::path level = WriteLevel(dir, static_cast<int>(state.range(0)));
     auto play = std::make_unique<MidPlay>(dir, level);
 
     double stepSeconds = 0.0;
@@ -189,6 +199,8 @@ void BM_FrameMidPlay1000Bricks(benchmark::State& state)
         state.counters["budget_fraction"] = stepSeconds / static_cast<double>(frames) / FRAME_BUDGET_SECONDS;
         state.counters["tweens_avg"] = tweens / static_cast<double>(frames);
         state.counters["buffered_avg"] = buffered / static_cast<double>(frames);
+        state.counters["ns_per_brick"]
+            = stepSeconds / static_cast<double>(frames) * 1e9 / static_cast<double>(state.range(0));
     }
     play.reset();
     fs::remove_all(dir);
@@ -197,6 +209,14 @@ void BM_FrameMidPlay1000Bricks(benchmark::State& state)
 } // namespace
 
 // Time per iteration is the time of one frame's Engine::Step, in ns.
-BENCHMARK(BM_FrameMidPlay1000Bricks)->UseManualTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FrameMidPlay)
+    ->UseManualTime()
+    ->Unit(benchmark::kNanosecond)
+    ->ArgName("bricks")
+    ->Iterations(TIMED_FRAMES)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000);
 
 BENCHMARK_MAIN();

@@ -15,6 +15,17 @@ namespace engine {
 
 Component::~Component() = default;
 
+// The defaults only say that they are empty; the scene then stops calling them.
+void Component::Update()
+{
+    m_UpdateIsEmpty = true;
+}
+
+void Component::LateUpdate()
+{
+    m_LateUpdateIsEmpty = true;
+}
+
 Transform& Component::transform() const
 {
     return m_Owner->transform();

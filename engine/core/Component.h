@@ -10,7 +10,11 @@
 // 3. Start      once, before the first Update it receives, at the start step of the next
 //               frame; all objects of the batch exist. Start steps of one frame run in
 //               ascending ExecutionOrder, then in creation order.
-// 4. Update, LateUpdate   every frame while active and enabled, in creation order.
+// 4. Update, LateUpdate   every frame while active and enabled, in creation order. The frame
+//               walks only components whose class overrides the step (AddComponent sees it
+//               from the type; failing that, the first call of the empty default takes the
+//               component off that step's list for good), so an override never calls
+//               Component::Update or Component::LateUpdate itself.
 // 5. OnDisable  each time it stops being active and enabled; its routines end here.
 // 6. OnDestroy  once, when its object is destroyed (at the end of the frame of Destroy), if
 //               it was ever awoken.
@@ -18,6 +22,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -27,6 +32,26 @@ namespace engine {
 class GameObject;
 class Transform;
 class Scene;
+
+class Component;
+
+namespace detail {
+// Whether T's Update / LateUpdate is still the empty default of Component (T does not override
+// it, nor does any class between). Derived from T only to name its protected steps; never made.
+// A step that T makes private cannot be named and counts as overridden.
+template <class T> struct StepsOf : T {
+    template <class U> static constexpr bool EmptyUpdate() requires requires { &StepsOf<U>::Update; }
+    {
+        return std::is_same_v<decltype(&StepsOf<U>::Update), void (Component::*)()>;
+    }
+    template <class U> static constexpr bool EmptyUpdate() { return false; }
+    template <class U> static constexpr bool EmptyLateUpdate() requires requires { &StepsOf<U>::LateUpdate; }
+    {
+        return std::is_same_v<decltype(&StepsOf<U>::LateUpdate), void (Component::*)()>;
+    }
+    template <class U> static constexpr bool EmptyLateUpdate() { return false; }
+};
+} // namespace detail
 
 class Component : public Object {
 public:
@@ -61,8 +86,8 @@ protected:
     virtual void Awake() { }
     virtual void OnEnable() { }
     virtual void Start() { }
-    virtual void Update() { }
-    virtual void LateUpdate() { }
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() { }
     virtual void OnDestroy() { }
 
@@ -72,7 +97,12 @@ private:
 
     GameObject* m_Owner = nullptr;
     std::uint64_t m_Sequence = 0;
-    std::size_t m_Slot = 0;
+    // Places on the scene's update and late-update lists; NOT_LISTED once off a list.
+    static constexpr std::size_t NOT_LISTED = static_cast<std::size_t>(-1);
+    std::size_t m_UpdateSlot = NOT_LISTED;
+    std::size_t m_LateUpdateSlot = NOT_LISTED;
+    bool m_UpdateIsEmpty = false;
+    bool m_LateUpdateIsEmpty = false;
     int m_ExecutionOrder = 0;
     bool m_Enabled = true;
     bool m_Awoken = false;

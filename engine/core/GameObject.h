@@ -46,6 +46,10 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "T must be a Component");
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        // Known from the type: the frame need not walk it for a step it does not have.
+        Component& base = ref;
+        base.m_UpdateIsEmpty = detail::StepsOf<T>::template EmptyUpdate<T>();
+        base.m_LateUpdateIsEmpty = detail::StepsOf<T>::template EmptyLateUpdate<T>();
         Attach(std::move(c));
         return ref;
     }

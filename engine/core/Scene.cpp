@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -29,7 +30,8 @@ Scene::Scene() = default;
 Scene::~Scene()
 {
     // Tear down without running lifecycle steps: the engine is going away.
-    m_Components.clear();
+    m_Updating.items.clear();
+    m_LateUpdating.items.clear();
     m_Objects.clear();
 }
 
@@ -70,8 +72,13 @@ void Scene::EndBatch()
 void Scene::Register(Component& c)
 {
     c.m_Sequence = m_NextSequence++;
-    c.m_Slot = m_Components.size();
-    m_Components.push_back(&c);
+    for (auto [list, empty] :
+        { std::pair { &m_Updating, c.m_UpdateIsEmpty }, std::pair { &m_LateUpdating, c.m_LateUpdateIsEmpty } }) {
+        if (!empty) {
+            c.*(list->slot) = list->items.size();
+            list->items.push_back(&c);
+        }
+    }
     if (m_BatchDepth > 0) {
         m_BatchComponents.push_back(&c);
         return;
@@ -145,25 +152,63 @@ void Scene::RunStartSteps()
     }
 }
 
-template <class Step> void Scene::ForEachComponent(Step step, const char* what)
+void Scene::Unlist(StepList& list, Component& c)
 {
-    const std::size_t count = m_Components.size();
+    std::size_t& slot = c.*(list.slot);
+    if (slot == Component::NOT_LISTED) {
+        return;
+    }
+    list.items[slot] = nullptr;
+    list.firstHole = std::min(list.firstHole, slot);
+    slot = Component::NOT_LISTED;
+}
+
+void Scene::Unlist(Component& c)
+{
+    Unlist(m_Updating, c);
+    Unlist(m_LateUpdating, c);
+}
+
+void Scene::CloseHoles(StepList& list)
+{
+    if (list.firstHole == Component::NOT_LISTED) {
+        return;
+    }
+    // Only the part from the first hole on moves; the list keeps its order.
+    auto kept
+        = std::remove(list.items.begin() + static_cast<std::ptrdiff_t>(list.firstHole), list.items.end(), nullptr);
+    list.items.erase(kept, list.items.end());
+    for (std::size_t i = list.firstHole; i < list.items.size(); ++i) {
+        list.items[i]->*(list.slot) = i;
+    }
+    list.firstHole = Component::NOT_LISTED;
+}
+
+template <class Step> void Scene::RunStep(StepList& list, Step step, bool Component::*empty, const char* what)
+{
+    // Components added by a step join the list at its end and run from the next frame on.
+    const std::size_t count = list.items.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = m_Components[i];
+        Component* c = list.items[i];
         if (c && c->m_Started && c->IsActiveAndEnabled()) {
             Guarded(*c, what, [&] { step(*c); });
+            if (c->*empty) {
+                Unlist(list, *c);
+            }
         }
     }
 }
 
 void Scene::RunUpdates()
 {
-    ForEachComponent([](Component& c) { c.Update(); }, "Update");
+    RunStep(
+        m_Updating, [](Component& c) { c.Update(); }, &Component::m_UpdateIsEmpty, "Update");
 }
 
 void Scene::RunLateUpdates()
 {
-    ForEachComponent([](Component& c) { c.LateUpdate(); }, "LateUpdate");
+    RunStep(
+        m_LateUpdating, [](Component& c) { c.LateUpdate(); }, &Component::m_LateUpdateIsEmpty, "LateUpdate");
 }
 
 void Scene::Destroy(GameObject& object, double delaySeconds)
@@ -173,6 +218,7 @@ void Scene::Destroy(GameObject& object, double delaySeconds)
     }
     if (delaySeconds > 0.0) {
         m_TimedDestroy.push_back({ Ref<GameObject>(object), Time::Now() + delaySeconds });
+        m_NextTimedDestroy = std::min(m_NextTimedDestroy, m_TimedDestroy.back().time);
         return;
     }
     m_PendingDestroy.push_back(&object);
@@ -190,20 +236,22 @@ void Scene::Destroy(Component& component)
     m_PendingComponentDestroy.push_back(&component);
 }
 
-void Scene::MarkDestroy(GameObject& o)
+void Scene::MarkDestroy(GameObject& o, std::vector<GameObject*>& doomed)
 {
     o.m_PendingDestroy = true;
+    doomed.push_back(&o);
     for (Transform* child : o.transform().Children()) {
-        MarkDestroy(child->gameObject());
+        MarkDestroy(child->gameObject(), doomed);
     }
 }
 
 void Scene::FlushDestroyed()
 {
-    if (!m_TimedDestroy.empty() && Engine::Exists()) {
+    if (!m_TimedDestroy.empty() && Engine::Exists() && Time::Now() + 1e-6 >= m_NextTimedDestroy) {
         const double now = Time::Now();
         std::vector<TimedDestroy> keep;
         std::vector<GameObject*> due;
+        m_NextTimedDestroy = std::numeric_limits<double>::infinity();
         for (auto& t : m_TimedDestroy) {
             if (!t.target) {
                 continue;
@@ -212,6 +260,7 @@ void Scene::FlushDestroyed()
                 due.push_back(t.target.Get());
             } else {
                 keep.push_back(t);
+                m_NextTimedDestroy = std::min(m_NextTimedDestroy, t.time);
             }
         }
         m_TimedDestroy.swap(keep);
@@ -237,8 +286,7 @@ void Scene::FlushDestroyed()
                     Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
                 }
                 c->m_Destroyed = true;
-                m_Components[c->m_Slot] = nullptr;
-                m_ComponentsHaveHoles = true;
+                Unlist(*c);
                 std::erase(m_PendingStart, c);
                 auto& list = c->m_Owner->m_Components;
                 auto it = std::find_if(
@@ -253,15 +301,14 @@ void Scene::FlushDestroyed()
         while (!m_PendingDestroy.empty()) {
             std::vector<GameObject*> roots;
             roots.swap(m_PendingDestroy);
+            // The roots and their descendants, in creation order (the order of m_Objects).
             std::vector<GameObject*> doomed;
             for (GameObject* r : roots) {
-                MarkDestroy(*r);
+                MarkDestroy(*r, doomed);
             }
-            for (auto& o : m_Objects) {
-                if (o->m_PendingDestroy) {
-                    doomed.push_back(o.get());
-                }
-            }
+            auto byCreation = [](const GameObject* a, const GameObject* b) { return a->m_Sequence < b->m_Sequence; };
+            std::sort(doomed.begin(), doomed.end(), byCreation);
+            doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
             for (GameObject* o : doomed) {
                 for (auto& c : o->m_Components) {
                     if (!c->m_Destroyed) {
@@ -276,8 +323,7 @@ void Scene::FlushDestroyed()
                             Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
                         }
                         c->m_Destroyed = true;
-                        m_Components[c->m_Slot] = nullptr;
-                        m_ComponentsHaveHoles = true;
+                        Unlist(*c);
                     }
                 }
             }
@@ -294,17 +340,17 @@ void Scene::FlushDestroyed()
             }
             std::erase_if(m_PendingStart, [](Component* c) { return c->m_Destroyed; });
             std::erase_if(m_PendingComponentDestroy, [](Component* c) { return c->m_Owner->m_PendingDestroy; });
-            std::erase_if(m_Objects, [&](const std::unique_ptr<GameObject>& o) { return inRound(o.get()); });
+            // Objects before the first doomed one stay where they are.
+            const auto from = std::lower_bound(m_Objects.begin(), m_Objects.end(), doomed.front(),
+                [&](const std::unique_ptr<GameObject>& o, const GameObject* d) { return byCreation(o.get(), d); });
+            m_Objects.erase(std::remove_if(from, m_Objects.end(),
+                                [&](const std::unique_ptr<GameObject>& o) { return inRound(o.get()); }),
+                m_Objects.end());
         }
     }
 
-    if (m_ComponentsHaveHoles) {
-        std::erase(m_Components, nullptr);
-        for (std::size_t i = 0; i < m_Components.size(); ++i) {
-            m_Components[i]->m_Slot = i;
-        }
-        m_ComponentsHaveHoles = false;
-    }
+    CloseHoles(m_Updating);
+    CloseHoles(m_LateUpdating);
 }
 
 void Scene::DestroyAllTransient()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,11 +96,23 @@ private:
     void QueueStart(Component& c);
     void ActivateComponent(Component& c);
     void DeactivateComponent(Component& c);
-    void MarkDestroy(GameObject& o);
-    template <class Step> void ForEachComponent(Step step, const char* what);
+    void MarkDestroy(GameObject& o, std::vector<GameObject*>& doomed);
+    // Components that may do something in one frame step, in creation order. A component
+    // that leaves (destroyed, or found to have an empty step) leaves a hole, closed at the
+    // end of the frame; slot is the component's field that holds its place.
+    struct StepList {
+        std::vector<Component*> items;
+        std::size_t firstHole = Component::NOT_LISTED;
+        std::size_t Component::*slot;
+    };
+    static void Unlist(StepList& list, Component& c);
+    static void CloseHoles(StepList& list);
+    void Unlist(Component& c);
+    template <class Step> void RunStep(StepList& list, Step step, bool Component::*empty, const char* what);
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
-    std::vector<Component*> m_Components;
+    StepList m_Updating { {}, Component::NOT_LISTED, &Component::m_UpdateSlot };
+    StepList m_LateUpdating { {}, Component::NOT_LISTED, &Component::m_LateUpdateSlot };
     std::vector<Component*> m_PendingStart;
     std::vector<Component*> m_BatchComponents;
     std::vector<GameObject*> m_PendingDestroy;
@@ -109,9 +122,9 @@ private:
         double time;
     };
     std::vector<TimedDestroy> m_TimedDestroy;
+    double m_NextTimedDestroy = 0.0; // no timed destroy is due before this game time
     int m_BatchDepth = 0;
     std::uint64_t m_NextSequence = 1;
-    bool m_ComponentsHaveHoles = false;
 };
 
 using SceneFunction = std::function<void(Scene&)>;

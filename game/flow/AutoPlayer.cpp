@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -95,20 +97,61 @@ int AutoPlayer::Score(const LegoBlock& brick) const
     return score;
 }
 
-LegoBlock* AutoPlayer::ChooseBrick(bool& straightToBox) const
+AutoPlayer::StateKey AutoPlayer::CurrentKey() const
 {
     const GameplayManager* gameplay = m_Gameplay.Get();
     const BlockFigureInitializer* figure = gameplay->m_FigureInitializer.Get();
     const CompletionArea* area = gameplay->m_CompletionArea.Get();
-    if (!figure) {
-        return nullptr;
+    StateKey key;
+    if (const BlockSorter* sorter = gameplay->m_BlockSorter.Get()) {
+        key.buffered = sorter->GetColorList();
     }
-    LegoBlock* best = nullptr;
-    int bestScore = INT_MIN;
-    bool bestStraight = false;
-    int ties = 0;
+    if (!figure) {
+        return key;
+    }
+    // Which (colour, footprint) pairs occur, in a fixed order, so the table reads the same way
+    // each time.
+    std::vector<std::pair<ColorType, Vector2Int>> kinds;
     for (const auto& ref : figure->Blocks()) {
-        LegoBlock* b = ref.Get();
+        ++key.bricks;
+        const LegoBlock* b = ref.Get();
+        if (!b || b->WasRemoved()) {
+            ++key.gone;
+            continue;
+        }
+        key.blockers += b->ThisConnectedTo().size();
+        const std::pair kind { b->ColorType(), b->BlockDimension() };
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+            kinds.push_back(kind);
+        }
+    }
+    std::sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first, a.second.x, a.second.y) < std::tie(b.first, b.second.x, b.second.y);
+    });
+    for (const auto& [color, dimension] : kinds) {
+        key.placeable.push_back(area && area->CanPlaceBlockWithDimension(color, dimension));
+    }
+    return key;
+}
+
+AutoPlayer::Plan& AutoPlayer::CurrentPlan()
+{
+    StateKey key = CurrentKey();
+    if (m_HavePlan && key == m_Plan.key) {
+        return m_Plan;
+    }
+    m_Plan = Plan {};
+    m_Plan.key = std::move(key);
+    m_HavePlan = true;
+    const GameplayManager* gameplay = m_Gameplay.Get();
+    const BlockFigureInitializer* figure = gameplay->m_FigureInitializer.Get();
+    const CompletionArea* area = gameplay->m_CompletionArea.Get();
+    if (!figure) {
+        return m_Plan;
+    }
+    const auto& blocks = figure->Blocks();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const LegoBlock* b = blocks[i].Get();
         if (!b || b->WasRemoved() || !b->CanBeRemoved()) {
             continue;
         }
@@ -116,11 +159,32 @@ LegoBlock* AutoPlayer::ChooseBrick(bool& straightToBox) const
         // Into a box, bigger footprints first: boxes fill like the box estimate packs them
         // (largest first), and a small brick placed early can leave a gap no big one fits.
         const int score = Score(*b) + (straight ? 1000 + 20 * b->GetSpotCount() : 0);
+        m_Plan.candidates.push_back({ i, score, straight });
+    }
+    return m_Plan;
+}
+
+LegoBlock* AutoPlayer::ChooseBrick(bool& straightToBox)
+{
+    const GameplayManager* gameplay = m_Gameplay.Get();
+    const BlockFigureInitializer* figure = gameplay->m_FigureInitializer.Get();
+    if (!figure) {
+        return nullptr;
+    }
+    // The scores come from the plan of this state; the pick among equal ones is drawn anew on
+    // every call, as each call draws from the random source.
+    Plan& plan = CurrentPlan();
+    const auto& blocks = figure->Blocks();
+    LegoBlock* best = nullptr;
+    int bestScore = INT_MIN;
+    bool bestStraight = false;
+    int ties = 0;
+    for (const Plan::Candidate& c : plan.candidates) {
         // Equally good bricks are picked at random (one uniform pick over the ties), so each
         // seed plays like another careful person.
-        if (score > bestScore) {
+        if (c.score > bestScore) {
             ties = 1;
-        } else if (score == bestScore) {
+        } else if (c.score == bestScore) {
             ++ties;
             if (engine::Random::Range(0, ties) != 0) {
                 continue;
@@ -128,14 +192,18 @@ LegoBlock* AutoPlayer::ChooseBrick(bool& straightToBox) const
         } else {
             continue;
         }
-        best = b;
-        bestScore = score;
-        bestStraight = straight;
+        best = blocks[c.index].Get();
+        bestScore = c.score;
+        bestStraight = c.straight;
     }
     straightToBox = bestStraight;
     if (best && !bestStraight) {
-        if (LegoBlock* dig = DigTowardWaitingBrick()) {
-            return dig;
+        if (!plan.digKnown) {
+            plan.dig = DigTowardWaitingBrick();
+            plan.digKnown = true;
+        }
+        if (plan.dig) {
+            return plan.dig;
         }
     }
     return best;

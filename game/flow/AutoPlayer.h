@@ -6,7 +6,11 @@
 //
 // Used by `zezod --autoplay`, the `autoplay` script command and the level checker.
 
+#include <cstddef>
 #include <string>
+#include <vector>
+
+#include "game/common/LevelTypes.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -47,7 +51,33 @@ protected:
     void Update() override;
 
 private:
-    LegoBlock* ChooseBrick(bool& straightToBox) const;
+    // What the choice depends on. Bricks only leave and blockers only go within one figure, so
+    // counting them tells whether the figure changed; the boxes and the buffer are read as the
+    // choice reads them.
+    struct StateKey {
+        std::size_t bricks = 0;
+        std::size_t gone = 0; // removed or destroyed
+        std::size_t blockers = 0; // blocker links still standing
+        std::vector<bool> placeable; // per (colour, footprint) seen on the figure: an open box takes it
+        std::vector<ColorType> buffered;
+        bool operator==(const StateKey&) const = default;
+    };
+    // The scored candidates of one state, in the figure's order, and the dig target once asked.
+    struct Plan {
+        struct Candidate {
+            std::size_t index; // in the figure's bricks
+            int score;
+            bool straight;
+        };
+        StateKey key;
+        std::vector<Candidate> candidates;
+        bool digKnown = false;
+        LegoBlock* dig = nullptr;
+    };
+    StateKey CurrentKey() const;
+    // The plan of the current state: made anew only when the state has changed.
+    Plan& CurrentPlan();
+    LegoBlock* ChooseBrick(bool& straightToBox);
     int Score(const LegoBlock& brick) const;
     // With nothing for the boxes on top: a removable blocker of the waiting brick that is
     // cheapest to free, or nullptr when the boxes wait for nothing on the figure.
@@ -56,4 +86,6 @@ private:
     Result m_Result;
     double m_StartTime = 0.0;
     double m_LastTapTime = -1.0e9;
+    Plan m_Plan;
+    bool m_HavePlan = false;
 };

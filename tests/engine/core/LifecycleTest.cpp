@@ -168,6 +168,38 @@ TEST_F(Lifecycle, ComponentsAddedDuringAnUpdateStartNextFrame)
     EXPECT_TRUE(after.IsStarted());
 }
 
+// Components without an Update of their own are not walked each frame; the ones that have one
+// (their own or inherited) keep their creation order through enables, destroys and additions.
+class Silent : public engine::Component { };
+class InheritsProbe : public Probe {
+public:
+    using Probe::Probe;
+};
+
+TEST_F(Lifecycle, OnlyComponentsWithAStepAreUpdatedAndTheyKeepCreationOrder)
+{
+    auto& a = Spawn("a");
+    auto& silent = scene().CreateObject("silent").AddComponent<Silent>();
+    auto& b = scene().CreateObject("b").AddComponent<InheritsProbe>("b", true);
+    Spawn("c");
+    Frames();
+    EXPECT_THAT(TakeJournal(),
+        ElementsAre("a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable", "a.Start", "b.Start",
+            "c.Start", "a.Update", "b.Update", "c.Update", "b.LateUpdate"));
+    b.SetEnabled(false);
+    Frames();
+    b.SetEnabled(true);
+    engine::Destroy(a.gameObject());
+    scene().Destroy(silent);
+    Frames();
+    Spawn("d");
+    Frames();
+    EXPECT_THAT(TakeJournal(),
+        ElementsAre("b.OnDisable", "a.Update", "c.Update", "b.OnEnable", "a.Update", "b.Update", "c.Update",
+            "b.LateUpdate", "a.OnDisable", "a.OnDestroy", "d.Awake", "d.OnEnable", "d.Start", "b.Update", "c.Update",
+            "d.Update", "b.LateUpdate"));
+}
+
 TEST_F(Lifecycle, AnExceptionInAStepIsLoggedAndTheFrameGoesOn)
 {
     for (Step step : { Step::Awake, Step::OnEnable, Step::Start, Step::Update, Step::OnDisable, Step::OnDestroy }) {
