@@ -2,6 +2,7 @@
 // the checked parse of the file text alone, and the whole build of the level into a ready
 // figure (parse, template, the copy with every brick's objects and connections, the figure
 // initializer's set-up). The cost per brick should stay flat across the sizes.
+// Goals: a 1,000-brick level under 20 ms; the largest level a file may hold under 1 s.
 
 #include <filesystem>
 #include <memory>
