@@ -19,18 +19,10 @@ using Json = nlohmann::json;
 
 const fs::path SHIPPED = fs::path(ZEZOD_SOURCE_DIR) / "content";
 
-// The shipped content (linked), with two fixture levels as the catalogue; edit changes it.
+// The two-level content with one change.
 fs::path Content(const std::function<void(const fs::path&)>& edit)
 {
-    const fs::path dir = FreshDir("content");
-    for (const char* entry : { "tuning.json", "tutorial.json", "sounds", "particles" }) {
-        fs::create_symlink(SHIPPED / entry, dir / entry);
-    }
-    fs::create_directories(dir / "levels");
-    for (const char* level : { "turn-2x4.json", "buffer.json" }) {
-        fs::copy_file(FixturePath(std::string("levels/") + level), dir / "levels" / level);
-    }
-    std::ofstream(dir / "levels" / "catalogue.json") << R"({ "levels": ["turn-2x4.json", "buffer.json"] })";
+    const fs::path dir = TwoLevelContent();
     edit(dir);
     return dir;
 }
@@ -54,13 +46,6 @@ std::vector<std::string> LoggedProblems(const TraceLog& trace)
         }
     }
     return out;
-}
-
-int RunProgram(const std::string& arguments)
-{
-    const std::string command = std::string(ZEZOD_BINARY_DIR) + "/zezod " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/GameSession.h"
@@ -155,4 +157,26 @@ engine::Scene& LivePlay::Scene()
 TraceLog LivePlay::Trace() const
 {
     return TraceLog(engine::Trace::Captured());
+}
+
+std::filesystem::path TwoLevelContent()
+{
+    const fs::path dir = FreshDir("content");
+    const fs::path shipped = fs::path(ZEZOD_SOURCE_DIR) / "content";
+    for (const char* entry : { "tuning.json", "tutorial.json", "sounds", "particles" }) {
+        fs::create_symlink(shipped / entry, dir / entry);
+    }
+    fs::create_directories(dir / "levels");
+    for (const char* level : { "turn-2x4.json", "buffer.json" }) {
+        fs::copy_file(FixturePath(std::string("levels/") + level), dir / "levels" / level);
+    }
+    std::ofstream(dir / "levels" / "catalogue.json") << R"({ "levels": ["turn-2x4.json", "buffer.json"] })";
+    return dir;
+}
+
+int RunProgram(const std::string& arguments)
+{
+    const std::string command = std::string(ZEZOD_BINARY_DIR) + "/zezod " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -61,3 +61,9 @@ private:
 // A new empty folder below the test's temporary directory.
 std::filesystem::path FreshDir(const std::string& name);
 std::filesystem::path FixturePath(const std::string& relative);
+
+// A content folder whose catalogue is two fixture levels ("turn-2x4.json", "buffer.json");
+// everything else is the shipped content (tuning, sounds, particles, tutorial), linked.
+std::filesystem::path TwoLevelContent();
+// Runs the zezod program with these arguments (output dropped); its exit status, or -1.
+int RunProgram(const std::string& arguments);
