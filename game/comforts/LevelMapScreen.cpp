@@ -65,8 +65,8 @@ void LevelMapScreen::Open()
     engine::Haptics::Get().Play(engine::HapticPreset::Selection);
     panel->SetActive(true);
     Refresh();
-    if (const GameManager* manager = m_GameManager.Get(); manager && m_Scroll) {
-        m_Scroll->CenterOn(manager->PlayingLevel() * rowHeight, rowHeight);
+    if (const LevelManager* levels = m_LevelManager.Get(); levels && m_Scroll) {
+        m_Scroll->CenterOn(levels->LastLoadedLevel() * rowHeight, rowHeight);
     }
 }
 
@@ -79,10 +79,9 @@ void LevelMapScreen::Close()
 
 void LevelMapScreen::Refresh()
 {
-    const GameManager* manager = m_GameManager.Get();
     const LevelManager* levels = m_LevelManager.Get();
     const engine::Store& store = engine::Engine::Get().Service<engine::Store>();
-    const int playing = manager ? manager->PlayingLevel() : -1;
+    const int playing = levels ? levels->LastLoadedLevel() : -1; // the level on the screen
     for (std::size_t i = 0; i < m_Rows.size(); ++i) {
         Row& row = m_Rows[i];
         const int level = static_cast<int>(i);

@@ -39,9 +39,11 @@ void PlayRecorder::HandleBlockBuffered()
         = std::max(m_Figures.largestBufferUse, sorter->ConfiguredPositionCount() - sorter->GetFreeSpotCount());
 }
 
-void PlayRecorder::HandleLevelWon(int level)
+void PlayRecorder::HandleLevelWon(int)
 {
+    // The level actually built: --level N plays another than the progress points at.
     const LevelManager* levels = m_LevelManager.Get();
+    const int level = levels ? levels->LastLoadedLevel() : -1;
     const GameManager* manager = m_GameManager.Get();
     const std::string file = levels ? levels->LevelFileName(level) : std::string();
     if (file.empty() || !manager || !manager->ProgressInStore()) {
