@@ -134,7 +134,7 @@ AutoPlayer::StateKey AutoPlayer::CurrentKey() const
     return key;
 }
 
-AutoPlayer::Plan& AutoPlayer::CurrentPlan()
+AutoPlayer::Plan& AutoPlayer::CurrentPlan() const
 {
     StateKey key = CurrentKey();
     if (m_HavePlan && key == m_Plan.key) {
@@ -164,7 +164,7 @@ AutoPlayer::Plan& AutoPlayer::CurrentPlan()
     return m_Plan;
 }
 
-LegoBlock* AutoPlayer::ChooseBrick(bool& straightToBox)
+LegoBlock* AutoPlayer::ChooseBrick(bool& straightToBox) const
 {
     const GameplayManager* gameplay = m_Gameplay.Get();
     const BlockFigureInitializer* figure = gameplay->m_FigureInitializer.Get();

@@ -76,8 +76,8 @@ private:
     };
     StateKey CurrentKey() const;
     // The plan of the current state: made anew only when the state has changed.
-    Plan& CurrentPlan();
-    LegoBlock* ChooseBrick(bool& straightToBox);
+    Plan& CurrentPlan() const;
+    LegoBlock* ChooseBrick(bool& straightToBox) const;
     int Score(const LegoBlock& brick) const;
     // With nothing for the boxes on top: a removable blocker of the waiting brick that is
     // cheapest to free, or nullptr when the boxes wait for nothing on the figure.
@@ -86,6 +86,7 @@ private:
     Result m_Result;
     double m_StartTime = 0.0;
     double m_LastTapTime = -1.0e9;
-    Plan m_Plan;
-    bool m_HavePlan = false;
+    // A cache of what the state gives: choosing (a const question) may refresh it.
+    mutable Plan m_Plan;
+    mutable bool m_HavePlan = false;
 };
