@@ -215,7 +215,7 @@ bool Store::LoadAll(std::string& failure)
         }
     }
     bool hasTable = false;
-    if (!CheckSchema(hasTable, failure)) {
+    if (!CheckTable("kv", { { "key", "TEXT", 1 }, { "value", "INTEGER", 0 } }, hasTable, failure)) {
         return false;
     }
     if (!hasTable) {
@@ -253,9 +253,9 @@ bool Store::LoadRecords(std::string& failure)
     // Saves from before records existed have no table yet: it is added (unless the file cannot
     // be written), and they open unchanged.
     bool exists = false;
-    {
-        Statement find(m_Db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'records'");
-        exists = find && sqlite3_step(find.Get()) == SQLITE_ROW;
+    if (!CheckTable("records", { { "record", "TEXT", 1 }, { "field", "TEXT", 2 }, { "value", "INTEGER", 0 } }, exists,
+            failure)) {
+        return false;
     }
     if (!exists) {
         if (m_ReadOnly) {
@@ -292,14 +292,16 @@ bool Store::LoadRecords(std::string& failure)
     return true;
 }
 
-bool Store::CheckSchema(bool& hasTable, std::string& failure)
+bool Store::CheckTable(
+    const char* table, std::initializer_list<TableColumn> expected, bool& exists, std::string& failure)
 {
-    hasTable = false;
-    Statement kind(m_Db, "SELECT type FROM sqlite_master WHERE name = 'kv'");
+    exists = false;
+    Statement kind(m_Db, "SELECT type FROM sqlite_master WHERE name = ?1");
     if (!kind) {
         failure = sqlite3_errmsg(m_Db);
         return false;
     }
+    sqlite3_bind_text(kind.Get(), 1, table, -1, SQLITE_STATIC);
     const int found = sqlite3_step(kind.Get());
     if (found == SQLITE_DONE) {
         return true;
@@ -309,36 +311,36 @@ bool Store::CheckSchema(bool& hasTable, std::string& failure)
         return false;
     }
     if (!SameName(sqlite3_column_text(kind.Get(), 0), "table")) {
-        failure = std::string("'kv' is a ") + reinterpret_cast<const char*>(sqlite3_column_text(kind.Get(), 0))
-            + ", not the table of progress";
+        failure = std::string("'") + table + "' is a "
+            + reinterpret_cast<const char*>(sqlite3_column_text(kind.Get(), 0)) + ", not one of the store's tables";
         return false;
     }
-    // Exactly the columns the game writes: key TEXT PRIMARY KEY, value INTEGER.
-    Statement columns(m_Db, "PRAGMA table_info(kv)");
+    // Exactly the columns the game writes, with the same primary key.
+    Statement columns(m_Db, (std::string("PRAGMA table_info(") + table + ")").c_str());
     if (!columns) {
         failure = sqlite3_errmsg(m_Db);
         return false;
     }
-    int count = 0;
+    std::size_t count = 0;
     bool shaped = true;
     while (sqlite3_step(columns.Get()) == SQLITE_ROW) {
         const unsigned char* name = sqlite3_column_text(columns.Get(), 1);
         const unsigned char* type = sqlite3_column_text(columns.Get(), 2);
         const int primaryKey = sqlite3_column_int(columns.Get(), 5);
-        if (SameName(name, "key")) {
-            shaped = shaped && SameName(type, "TEXT") && primaryKey == 1;
-        } else if (SameName(name, "value")) {
-            shaped = shaped && SameName(type, "INTEGER") && primaryKey == 0;
-        } else {
-            shaped = false;
-        }
+        const auto column = std::find_if(
+            expected.begin(), expected.end(), [&](const TableColumn& c) { return SameName(name, c.name); });
+        shaped = shaped && column != expected.end() && SameName(type, column->type) && primaryKey == column->primaryKey;
         ++count;
     }
-    if (!shaped || count != 2) {
-        failure = "the table 'kv' does not have the columns key TEXT PRIMARY KEY and value INTEGER";
+    if (!shaped || count != expected.size()) {
+        std::string shape;
+        for (const TableColumn& c : expected) {
+            shape += std::string(shape.empty() ? "" : ", ") + c.name + " " + c.type + (c.primaryKey ? " (key)" : "");
+        }
+        failure = std::string("the table '") + table + "' does not have the columns " + shape;
         return false;
     }
-    hasTable = true;
+    exists = true;
     return true;
 }
 

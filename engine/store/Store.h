@@ -7,16 +7,18 @@
 // - Changes reach the disk only on Save, all of them in one transaction, so a process that
 //   dies mid-save leaves either every change of that Save on disk or none. Changes not yet
 //   saved are lost when the process dies.
-// - Nothing here throws. A corrupt or unreadable file, or one whose table is not the store's
-//   (kv with key TEXT PRIMARY KEY and value INTEGER), is moved aside (renamed with a
+// - Nothing here throws. A corrupt or unreadable file, or one whose tables are not the
+//   store's (kv: key TEXT PRIMARY KEY, value INTEGER; records: record TEXT, field TEXT,
+//   value INTEGER, keyed by record and field), is moved aside (renamed with a
 //   ".corrupt-<timestamp>" suffix, one warning naming it) and the store starts empty; a Save
 //   that fails is logged with SQLite's message and the values stay in memory, pending for the
 //   next Save.
-// - A sound file that cannot be written (its mode, or its folder's) is read and never moved
+// - A valid save that cannot be written (its mode, or its folder's) is read and never moved
 //   aside: one warning says that new progress will not be kept, and Save does nothing.
 // - Until Open succeeds the store lives in memory only; Save then does nothing.
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,9 +75,14 @@ public:
 private:
     bool OpenDatabase(const std::filesystem::path& file);
     bool LoadAll(std::string& failure);
-    // hasTable: the kv table exists and has the store's shape; false with failure otherwise,
-    // or with hasTable false and no failure when there is no kv at all.
-    bool CheckSchema(bool& hasTable, std::string& failure);
+    struct TableColumn {
+        const char* name;
+        const char* type;
+        int primaryKey; // its place in the primary key (1, 2, ...), 0 when not part of it
+    };
+    // True with exists set when the table has exactly these columns and key, or with exists
+    // false when there is no such table; false with failure when the name holds something else.
+    bool CheckTable(const char* table, std::initializer_list<TableColumn> expected, bool& exists, std::string& failure);
     bool LoadRecords(std::string& failure);
     void CloseDatabase();
     void MoveAside(const std::filesystem::path& file, const std::string& reason);

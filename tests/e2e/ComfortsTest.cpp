@@ -23,7 +23,7 @@ constexpr const char* FOLLOW_THREE_HINTS = "button hint\nwait 0.3\ntap brick 2\n
                                            "button hint\nwait 0.3\ntap brick 1\nwait 3\n";
 
 // A content folder whose catalogue is two fixture levels; the rest is the shipped content.
-fs::path TwoLevelContent()
+fs::path HintsAndBarContent()
 {
     const fs::path dir = FreshDir("content");
     const fs::path shipped = fs::path(ZEZOD_SOURCE_DIR) / "content";
@@ -86,7 +86,7 @@ TEST(Comforts, AHintAskedWhileABrickFliesWaitsForThePlayToSettle)
 
 TEST(Comforts, TheMapReplaysAWonLevelWithoutMovingTheProgress)
 {
-    const fs::path content = TwoLevelContent();
+    const fs::path content = HintsAndBarContent();
     const fs::path data = FreshDir("data");
 
     // A level not yet reached is locked.
@@ -123,7 +123,7 @@ TEST(Comforts, TheMapReplaysAWonLevelWithoutMovingTheProgress)
 
 TEST(Comforts, TheRecordKeepsTheBestOfTwoPlaysAndTheWinPanelSaysWhenItIsBeaten)
 {
-    const fs::path content = TwoLevelContent();
+    const fs::path content = HintsAndBarContent();
     const fs::path data = FreshDir("data");
     // A slow first play, then a quick replay from the map.
     PlayOutcome slow
@@ -156,7 +156,7 @@ TEST(Comforts, TheRecordKeepsTheBestOfTwoPlaysAndTheWinPanelSaysWhenItIsBeaten)
 
 TEST(Comforts, ASaveFromBeforeRecordsOpensWithItsProgress)
 {
-    const fs::path content = TwoLevelContent();
+    const fs::path content = HintsAndBarContent();
     const fs::path data = FreshDir("data");
     // Written by the game before records existed: only the key-value table, at level index 1.
     fs::copy_file(FixturePath("saves/before-records.db"), data / engine::Store::FILE_NAME);

@@ -334,6 +334,24 @@ INSTANTIATE_TEST_SUITE_P(Files, StoreRecoveryTest,
                 sqlite3_open(f.c_str(), &db);
                 sqlite3_exec(db, "CREATE VIEW kv AS SELECT 'LEVEL' AS key, 4 AS value", nullptr, nullptr, nullptr);
                 sqlite3_close(db);
+            } },
+        BadFile { "RecordsWithoutTheirKey",
+            [](const fs::path& f) {
+                sqlite3* db = nullptr;
+                sqlite3_open(f.c_str(), &db);
+                sqlite3_exec(db,
+                    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                    "CREATE TABLE records (record TEXT, field TEXT, value INTEGER)",
+                    nullptr, nullptr, nullptr);
+                sqlite3_close(db);
+            } },
+        BadFile { "ViewNamedRecords",
+            [](const fs::path& f) {
+                sqlite3* db = nullptr;
+                sqlite3_open(f.c_str(), &db);
+                sqlite3_exec(db, "CREATE VIEW records AS SELECT 'a' AS record, 'b' AS field, 1 AS value", nullptr,
+                    nullptr, nullptr);
+                sqlite3_close(db);
             } }),
     [](const auto& info) { return std::string(info.param.name); });
 
