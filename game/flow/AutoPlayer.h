@@ -33,8 +33,7 @@ public:
     // The brick this player would take now, or nullptr when nothing may be taken. It draws
     // from the seeded random source as a tap of this player does (the same choice for the
     // same state and seed). Works on a disabled player too: the hint asks one.
-    // Not const: choosing fills the player's per-state score table.
-    LegoBlock* Suggest()
+    LegoBlock* Suggest() const
     {
         bool straight = false;
         return m_Gameplay ? ChooseBrick(straight) : nullptr;
