@@ -20,6 +20,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine)
         return 0;
     }
     RoutineId id = m_NextId++;
+    routine.GetHandle().promise().id = id;
     m_Entries.push_back({ id, &owner, LifeWatch(owner), std::move(routine), m_Clock.frameCount, false });
     std::size_t index = m_Entries.size() - 1;
     ++m_Running;
@@ -55,6 +56,39 @@ void RoutineScheduler::StopAll(const Component& owner)
     Compact();
 }
 
+bool RoutineScheduler::ResumeExternal(RoutineId id)
+{
+    for (Entry& e : m_Entries) {
+        if (e.id != id) {
+            continue;
+        }
+        if (e.cancelled || !e.routine.Valid() || e.routine.Done()) {
+            return false;
+        }
+        if (!e.ownerLife.Alive()) {
+            e.cancelled = true;
+            Compact();
+            return false;
+        }
+        if (e.routine.GetHandle().promise().kind != Routine::promise_type::WaitKind::External) {
+            return false;
+        }
+        // Entries are only erased while no routine runs, and growing the deque keeps this
+        // reference valid.
+        ++m_Running;
+        const bool done = e.routine.Resume();
+        --m_Running;
+        if (done) {
+            e.cancelled = true;
+        } else {
+            e.suspendedFrame = m_Clock.frameCount;
+        }
+        Compact();
+        return true;
+    }
+    return false;
+}
+
 std::size_t RoutineScheduler::Count() const
 {
     return static_cast<std::size_t>(
@@ -73,6 +107,8 @@ bool RoutineScheduler::Ready(Entry& e) const
         return m_Clock.time + WAIT_EPSILON >= p.wakeTime;
     case K::Until:
         return !p.until || p.until();
+    case K::External:
+        return false; // resumed by its callback, or ended by StepAll when abandoned
     case K::Frame:
     case K::None:
         return true;
@@ -89,6 +125,14 @@ void RoutineScheduler::StepAll()
         }
         if (!m_Entries[i].ownerLife.Alive()) {
             m_Entries[i].cancelled = true;
+            continue;
+        }
+        auto& promise = m_Entries[i].routine.GetHandle().promise();
+        if (promise.kind == Routine::promise_type::WaitKind::External) {
+            // Nothing will call back any more (the awaited tween was killed, say): it ends.
+            if (promise.until && promise.until()) {
+                m_Entries[i].cancelled = true;
+            }
             continue;
         }
         bool ready = false;

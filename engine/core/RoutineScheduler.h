@@ -21,6 +21,10 @@ public:
     // Runs the routine until its first wait; returns 0 when it finished at once.
     RoutineId Start(Component& owner, Routine routine);
     void Stop(RoutineId id);
+    // Resumes a routine waiting on a callback (WhenCalled, Await) at once, from wherever the
+    // callback runs. False, and nothing runs, when it is not waiting on one, has ended, or its
+    // owner is gone.
+    bool ResumeExternal(RoutineId id);
     void StopAll(const Component& owner);
     void StepAll();
     std::size_t Count() const;

@@ -200,8 +200,27 @@ void CompletionArea::ConsumeNextService(int holdIndex)
         engine::Log::Error("ERROR: ConsumeNextService called when cant consume any more");
         return;
     }
-    BoxPlacementService service = m_PlacementServices.front();
+    const BoxPlacementService service = m_PlacementServices.front();
     m_PlacementServices.pop_front();
+    CarryOut(service, holdIndex);
+}
+
+void CompletionArea::ConsumeServiceOf(const LegoBlock& block, int holdIndex)
+{
+    auto it = std::find_if(m_PlacementServices.begin(), m_PlacementServices.end(),
+        [&block](const BoxPlacementService& s) { return s.Block.Get() == &block; });
+    if (it == m_PlacementServices.end()) {
+        engine::Log::Error("ERROR: ConsumeNextService called when cant consume any more (brick "
+            + std::to_string(block.BlockID()) + " has no queued transfer)");
+        return;
+    }
+    const BoxPlacementService service = *it;
+    m_PlacementServices.erase(it);
+    CarryOut(service, holdIndex);
+}
+
+void CompletionArea::CarryOut(const BoxPlacementService& service, int holdIndex)
+{
     LegoBlock* block = service.Block.Get();
     CompletionBox* box = service.Box.Get();
     if (!block || !box) {

@@ -69,6 +69,10 @@ public:
     // Carries out the oldest queued transfer. holdIndex, when given (>= 0), is the hold
     // position the brick leaves; it only goes into the trace.
     void ConsumeNextService(int holdIndex = -1);
+    // Carries out the queued transfer of that brick, wherever it stands in the queue (transfer
+    // passes can overlap, so the oldest one need not be this brick's). Logged as an error, and
+    // nothing moves, when the brick has none.
+    void ConsumeServiceOf(const LegoBlock& block, int holdIndex);
     bool HasPendingService(const LegoBlock& block) const;
     std::size_t PendingServiceCount() const { return m_PlacementServices.size(); }
 
@@ -108,6 +112,7 @@ protected:
 
 private:
     void RemoveAllColoredBoxes(int value);
+    void CarryOut(const BoxPlacementService& service, int holdIndex);
     std::vector<CompletionBox*> OpenBoxesOfColor(::ColorType type) const;
 
     std::shared_ptr<const CompletionBoxTemplate> m_CompletionBox;

@@ -8,8 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
+#include "engine/gfx/Camera.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/tween/TweenAwait.h"
 #include "engine/tween/Tweens.h"
 #include "game/boxes/CompletionArea.h"
 #include "game/boxes/DropWiggleExtensions.h"
@@ -25,7 +27,11 @@ namespace {
 constexpr float FLY_IN_SECONDS = 0.5f;
 constexpr float DROP_SECONDS = 0.3f;
 constexpr float APPROACH_HEIGHT = 1.0f;
+// The rise of a shipped box: out of the camera's view (worked out per box), never less than
+// this; MAX bounds the search, and the margin carries it a little past the edge.
 constexpr float SHIP_RISE = 8.0f;
+constexpr float MAX_SHIP_RISE = 200.0f;
+constexpr float SHIP_RISE_MARGIN = 0.5f;
 constexpr glm::vec3 PARKED_POSITION { 0.0f, 100.0f, 0.0f };
 
 bool IsTwoByFour(Vector2Int d)
@@ -146,50 +152,52 @@ void CompletionBox::AddLegoToFreeSpot(LegoBlock& block)
 
 void CompletionBox::AddLegoToGridPos(LegoBlock& block, Vector2Int index, bool isRotated)
 {
-    GridPositioner* positioner = m_Positioner.Get();
-    if (!positioner) {
+    if (!m_Positioner) {
         engine::Log::Error("CompletionBox '" + gameObject().Name() + "': no GridPositioner; brick "
             + std::to_string(block.BlockID()) + " is not sent in");
         return;
     }
     ++m_BlockCount;
     m_Blocks.emplace_back(&block);
+    StartRoutine(FlyIn(block, index, isRotated));
+}
 
-    const glm::vec2 offset = block.GetBlockOffset();
+engine::Routine CompletionBox::FlyIn(LegoBlock& block, Vector2Int index, bool isRotated)
+{
+    const engine::Ref<LegoBlock> brick(block);
+    // A box still growing from scale 0 would carry a brick parented to it along with its scale
+    // (without bound at 0): the brick waits where it is until the box stands at full size.
+    if (m_IsSpawning) {
+        co_await engine::WaitUntil([this] { return !m_IsSpawning; });
+    }
+    LegoBlock* b = brick.Get();
+    GridPositioner* positioner = m_Positioner.Get();
+    if (!b || !positioner) {
+        co_return;
+    }
+    const glm::vec2 offset = b->GetBlockOffset();
     const glm::vec3 cell = positioner->GetLocalPosRelativeToHolder(index);
     glm::vec3 target { offset.x + cell.x, cell.y + APPROACH_HEIGHT, offset.y + cell.z };
     // A turned brick flies in unturned and makes its quarter turn about its first stud after
     // the flight; it then covers Y cells along x and X along z from its cell. With our bricks'
     // origin at their last stud that needs the origin (X - 1) stud pitches further along z, that
     // is offset.x (the plain offset.y * (X - 1) put a turned 2x3 one row past its cells).
-    const int alongX = block.BlockDimension().x - 1;
+    const int alongX = b->BlockDimension().x - 1;
     if (isRotated && alongX >= 1) {
         target.z += offset.x;
     }
 
-    engine::Transform& brick = block.transform();
-    brick.SetParent(&positioner->GetHolderParent(), true);
-    engine::Tweens::KillTarget(brick, false);
-    block.ResetLocalRotation(FLY_IN_SECONDS);
-
-    engine::Ref<LegoBlock> brickRef(&block);
-    engine::Ref<CompletionBox> self(this);
-    engine::Tweens::LocalMove(brick, target, FLY_IN_SECONDS).OnComplete([brickRef, self, isRotated] {
-        LegoBlock* b = brickRef.Get();
-        if (!b) {
-            return;
-        }
-        if (isRotated) {
-            b->RotateBodySidewaysFromOffset(true, DROP_SECONDS);
-        }
-        engine::Tweens::LocalMoveY(b->transform(), 0.0f, DROP_SECONDS)
-            .SetEase(engine::Ease::InQuad)
-            .OnComplete([brickRef, self] {
-                if (LegoBlock* landed = brickRef.Get(); landed && self) {
-                    self->Land(*landed);
-                }
-            });
-    });
+    // The flight (0.5 s), then the drop onto the cells (0.3 s, in quad), then the landing.
+    engine::Transform& t = b->transform();
+    t.SetParent(&positioner->GetHolderParent(), true);
+    engine::Tweens::KillTarget(t, false);
+    b->ResetLocalRotation(FLY_IN_SECONDS);
+    co_await engine::Await(engine::Tweens::LocalMove(t, target, FLY_IN_SECONDS));
+    if (isRotated) {
+        b->RotateBodySidewaysFromOffset(true, DROP_SECONDS);
+    }
+    co_await engine::Await(engine::Tweens::LocalMoveY(t, 0.0f, DROP_SECONDS).SetEase(engine::Ease::InQuad));
+    Land(*b);
 }
 
 void CompletionBox::Land(LegoBlock& block)
@@ -263,7 +271,7 @@ void CompletionBox::PlayHideAnimation()
         particles->Play("BoxCompleted", loc ? loc->transform().Position() : transform().Position());
     }
     engine::Ref<CompletionBox> self(this);
-    engine::Tweens::MoveY(transform(), transform().Position().y + SHIP_RISE, 1.0f)
+    engine::Tweens::MoveY(transform(), transform().Position().y + RiseOutOfView(), 1.0f)
         .SetDelay(0.2f)
         .SetEase(engine::Ease::OutBack)
         .OnComplete([self] {
@@ -274,12 +282,52 @@ void CompletionBox::PlayHideAnimation()
         });
 }
 
+float CompletionBox::RiseOutOfView() const
+{
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) {
+        return SHIP_RISE;
+    }
+    // The box's lowest point: once it is above the top edge of the view, so is all of the box
+    // and every brick in it.
+    glm::vec3 bottom = transform().Position();
+    if (const engine::MeshRenderer* renderer = m_Renderer.Get()) {
+        const engine::Bounds b = renderer->WorldBounds();
+        bottom = b.center - glm::vec3(0.0f, b.extents.y, 0.0f);
+    }
+    auto outOfView = [&](float rise) {
+        const glm::vec3 p = camera->WorldToScreenPoint(bottom + glm::vec3(0.0f, rise, 0.0f));
+        return p.z > 0.0f && p.y < 0.0f;
+    };
+    if (outOfView(0.0f)) {
+        return SHIP_RISE;
+    }
+    // Far enough up a point passes behind a camera that looks down, so search upwards in
+    // steps first, then narrow the step down.
+    float low = 0.0f;
+    float high = low;
+    while (!outOfView(high)) {
+        low = high;
+        high += 1.0f;
+        if (high > MAX_SHIP_RISE) {
+            return SHIP_RISE; // a view that rising never leaves
+        }
+    }
+    while (high - low > 0.01f) {
+        const float mid = 0.5f * (low + high);
+        (outOfView(mid) ? high : low) = mid;
+    }
+    return std::max(SHIP_RISE, high + SHIP_RISE_MARGIN);
+}
+
 void CompletionBox::PlaySpawnAnimation()
 {
     transform().SetLocalScale(glm::vec3(0.0f));
+    m_IsSpawning = true;
     engine::Ref<CompletionBox> self(this);
     engine::Tweens::Scale(transform(), glm::vec3(1.0f), 0.3f).SetEase(engine::Ease::OutBack).OnComplete([self] {
         if (self) {
+            self->m_IsSpawning = false;
             self->OnBoxSpawnCompleted.Raise(*self);
         }
     });

@@ -5,8 +5,8 @@
 // so later searches cannot hand out the same cells while the brick is still flying; then the
 // brick flies in (0.5 s), drops (0.3 s), wiggles and lands, and only then do its cells count
 // as landed. When the landed cells fill the grid the box completes: success haptic, shipped
-// announcement, sound, particle effect, a 1 s rise after 0.2 s, then it empties itself and
-// raises OnBoxRemoved. The owning area reuses the same object for its next box (Init).
+// announcement, sound, particle effect, a 1 s rise out of the camera's view after 0.2 s, then
+// it empties itself and raises OnBoxRemoved. The owning area reuses the same object for its next box (Init).
 //
 // Cells: grid[X][Y] with 0 <= X < columns and 0 <= Y < rows of the positioner. A footprint
 // (x, y) at cell (X, Y) covers X .. X+x-1 and Y .. Y+y-1 unturned, y by x turned.
@@ -20,6 +20,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Notification.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "game/common/LevelTypes.h"
 
 namespace engine {
@@ -64,8 +65,10 @@ public:
     void TriggerCompleted();
     // Scale from 0 to 1 in 0.3 s (out back), then OnBoxSpawnCompleted.
     void PlaySpawnAnimation();
-    // Effect at m_BoxCompletedEffectLoc, rise by 8 in 1 s after 0.2 s (out back), then the box
-    // empties and raises OnBoxRemoved. No haptic, sound or shipped announcement of its own.
+    // Effect at m_BoxCompletedEffectLoc, a rise in 1 s after 0.2 s (out back) until the box is
+    // above the top of the main camera's view (8 when there is no camera, or at least 8), then
+    // the box empties and raises OnBoxRemoved. No haptic, sound or shipped announcement of its
+    // own.
     void PlayHideAnimation();
 
     int Index() const { return m_Index; }
@@ -94,8 +97,13 @@ public:
 
 private:
     bool CanPlace(int startX, int startY, int objWidth, int objHeight) const;
+    // The flight of a brick into its reserved cells: fly in, drop, land. A box still in its
+    // spawn animation holds the brick back until it stands at full size.
+    engine::Routine FlyIn(LegoBlock& block, Vector2Int index, bool isRotated);
     void Land(LegoBlock& block);
     void HandleCompletedMoving();
+    // How far the box must rise for its lowest point to pass the top of the main camera's view.
+    float RiseOutOfView() const;
     void ClearBox();
     int Columns() const;
     int Rows() const;
@@ -106,6 +114,7 @@ private:
     int m_BlockCount = 0;
     ::ColorType m_ColorType = ::ColorType::NONE;
     bool m_IsCompleting = false;
+    bool m_IsSpawning = false; // from PlaySpawnAnimation until its scale reaches 1
     engine::Ref<MaterialColorManager> m_ColorManager;
     engine::Ref<AudioManager> m_AudioManager;
     engine::Ref<ParticleManager> m_ParticleManager;

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/tween/TweenAwait.h"
 #include "engine/tween/Tweens.h"
 #include "game/boxes/BlockSorter.h"
 #include "game/boxes/CompletionArea.h"
@@ -88,17 +89,7 @@ void GameplayManager::HandleObjectTapped(ITapReciever* tapReciever)
     engine::Trace::Emit("brick_tapped", { { "brick", block->BlockID() }, { "removable", removable } });
     if (removable) {
         m_LastMoveTime = engine::Time::Now();
-        engine::Ref<LegoBlock> ref(block);
-        engine::LifeWatch self(*this);
-        HandleMovementOfBlock(*block, [this, self, ref] {
-            if (!self.Alive()) {
-                return;
-            }
-            m_IsOnCooldown = false;
-            if (LegoBlock* b = ref.Get()) {
-                PlaceBlock(*b);
-            }
-        });
+        StartRoutine(TakeBrick(*block));
         return;
     }
     engine::Haptics::Get().Play(engine::HapticPreset::RigidImpact);
@@ -117,28 +108,30 @@ void GameplayManager::PlaceBlock(LegoBlock& block)
     }
 }
 
-void GameplayManager::HandleMovementOfBlock(LegoBlock& block, Callback OnCompleted)
+engine::Routine GameplayManager::TakeBrick(LegoBlock& block)
 {
-    engine::Ref<LegoBlock> ref(&block);
-    engine::LifeWatch self(*this);
-    block.RemoveAndNotify([this, self, ref, OnCompleted] {
-        LegoBlock* b = ref.Get();
-        if (!b || !self.Alive()) {
-            return;
-        }
-        const glm::vec3 p = b->transform().Position();
-        const glm::vec3 u = b->transform().Up();
-        if (AudioManager* audio = m_AudioManager.Get()) {
-            audio->PlayOneShot(SoundType::BlockWoosh);
-        }
-        engine::Tweens::Move(b->transform(), p + LIFT_DISTANCE * u, LIFT_SECONDS)
-            .SetDelay(LIFT_DELAY)
-            .OnComplete([OnCompleted] {
-                if (OnCompleted) {
-                    OnCompleted();
-                }
-            });
-    });
+    const engine::Ref<LegoBlock> brick(block);
+    // The removal: it leaves the figure now; with dependents it stretches first and frees them.
+    // (The starter captures a plain reference: see Routine.h on lambdas in co_await.)
+    co_await engine::WhenCalled([&block](engine::Resume done) { block.RemoveAndNotify(std::move(done)); });
+    LegoBlock* b = brick.Get();
+    if (!b) {
+        m_IsOnCooldown = false;
+        co_return;
+    }
+    // The lift: 2 units along the brick's own up axis (the service's default ease).
+    const glm::vec3 p = b->transform().Position();
+    const glm::vec3 u = b->transform().Up();
+    if (AudioManager* audio = m_AudioManager.Get()) {
+        audio->PlayOneShot(SoundType::BlockWoosh);
+    }
+    co_await engine::Await(
+        engine::Tweens::Move(b->transform(), p + LIFT_DISTANCE * u, LIFT_SECONDS).SetDelay(LIFT_DELAY));
+    // Then the next tap is taken, and the brick goes to a box or the buffer.
+    m_IsOnCooldown = false;
+    if (LegoBlock* lifted = brick.Get()) {
+        PlaceBlock(*lifted);
+    }
 }
 
 void GameplayManager::HandleTransferFromSorterCheck()
@@ -150,54 +143,44 @@ void GameplayManager::HandleTransferFromSorterCheck()
     }
     m_IsBufferLogicRunning = true;
     const ColorToCountDict& spotCount = area->ColorSpotCount();
-    const std::vector<ColorType> colors = sorter->GetColorList();
-    std::vector<int> indexes;
-    for (ColorType color : colors) {
+    for (ColorType color : sorter->GetColorList()) {
         auto it = spotCount.find(color);
         if (it == spotCount.end() || it->second < 1) {
             continue;
         }
         for (const auto& [hold, brick] : sorter->GetBlocksOfColor(color)) {
-            if (!brick || m_QueuedHolds.contains(hold)) {
-                continue;
-            }
-            if (area->TryCreateBoxPlacementService(*brick)) {
-                indexes.push_back(hold);
-                m_QueuedHolds.insert(hold);
+            // A brick already queued keeps its placement (the area refuses a second one).
+            if (brick && area->TryCreateBoxPlacementService(*brick)) {
+                m_QueuedTransfers.push_back({ hold, brick });
             }
         }
     }
-    if (indexes.empty()) {
-        if (m_RunningPasses == 0) {
-            m_IsBufferLogicRunning = false;
-        }
+    if (m_TransferRunning) {
+        return; // the running queue takes the new bricks on, 0.1 s after the last one
+    }
+    if (m_QueuedTransfers.empty()) {
+        m_IsBufferLogicRunning = false;
         return;
     }
-    StartRoutine(DelayedTransfer(std::move(indexes)));
+    StartRoutine(DelayedTransfer());
 }
 
-engine::Routine GameplayManager::DelayedTransfer(std::vector<int> indexesToReset)
+engine::Routine GameplayManager::DelayedTransfer()
 {
-    ++m_RunningPasses;
-    std::vector<int> unique;
-    for (int i : indexesToReset) {
-        if (std::find(unique.begin(), unique.end(), i) == unique.end()) {
-            unique.push_back(i);
-        }
-    }
-    for (int index : unique) {
-        if (CompletionArea* area = m_CompletionArea.Get()) {
-            area->ConsumeNextService(index);
+    m_TransferRunning = true;
+    while (!m_QueuedTransfers.empty()) {
+        const QueuedTransfer next = m_QueuedTransfers.front();
+        m_QueuedTransfers.pop_front();
+        if (CompletionArea* area = m_CompletionArea.Get(); area && next.brick) {
+            area->ConsumeServiceOf(*next.brick, next.hold);
         }
         if (BlockSorter* sorter = m_BlockSorter.Get()) {
-            sorter->TriggerRemoved(index);
+            sorter->TriggerRemoved(next.hold);
         }
-        m_QueuedHolds.erase(index);
         co_await engine::Wait(TRANSFER_INTERVAL);
     }
-    if (--m_RunningPasses == 0) {
-        m_IsBufferLogicRunning = false;
-    }
+    m_TransferRunning = false;
+    m_IsBufferLogicRunning = false;
 }
 
 void GameplayManager::HandleGameWon()

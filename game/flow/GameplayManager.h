@@ -5,16 +5,23 @@
 // level is won when the figure is empty (panel 2 s later) and lost when the buffer is full
 // and still full 3 s later.
 //
-// Two deliberate differences from the plain rules, both to keep results right:
-// - A transfer pass skips bricks whose transfer an earlier pass has already queued (a second
-//   box can arrive while a pass still steps through its 0.1 s waits); reserving them again
-//   would fill a box with cells for a brick that never arrives.
+// One tap on a removable brick is one routine, TakeBrick: the removal (at once, or after the
+// brick's 0.08 s stretch when it held others), the lift (0.1 s delay, 0.2 s), then the hand-over
+// to a box or the buffer. Its waits resume where the callbacks they replace ran, so every
+// frame count stays what it was; it ends with this component.
+//
+// Deliberate differences from the plain rules, to keep results right:
+// - Buffered bricks leave through one queue, one every 0.1 s, the first at once: a box that
+//   arrives while bricks are still leaving adds its bricks behind them. Each leaving brick
+//   takes its own reserved placement and frees its own hold position (a second pass used to
+//   pair the oldest placement with its own hold).
+// - A transfer pass skips bricks whose transfer is already queued; reserving them again would
+//   fill a box with cells for a brick that never arrives.
 // - Once the level is won, the loss check does nothing: a win cannot turn into a game over
 //   because the last brick happened to land on the last hold position.
 
+#include <deque>
 #include <functional>
-#include <set>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Notification.h"
@@ -60,11 +67,19 @@ private:
     void HandleGameWon();
     void HandleTransferFromSorterCheck();
     void HandleAllSpotsOccupied();
-    void HandleMovementOfBlock(LegoBlock& block, Callback OnCompleted);
+    // The take-a-brick flow of one accepted tap on a removable brick.
+    engine::Routine TakeBrick(LegoBlock& block);
     void PlaceBlock(LegoBlock& block);
     void SetOrbit(bool on);
     engine::Routine CallAfter(Callback OnReady, float time);
-    engine::Routine DelayedTransfer(std::vector<int> indexesToReset);
+    // Sends the queued buffered bricks on, one every 0.1 s, until the queue is empty.
+    engine::Routine DelayedTransfer();
+
+    // A buffered brick with a reserved box placement, waiting for its turn to leave.
+    struct QueuedTransfer {
+        int hold = -1;
+        engine::Ref<LegoBlock> brick;
+    };
 
     engine::Ref<UIManager> m_UIManager;
     engine::Ref<AudioManager> m_AudioManager;
@@ -73,9 +88,8 @@ private:
     bool m_IsBufferLogicRunning = false;
     bool m_IsWon = false;
     bool m_IsLost = false;
-    int m_RunningPasses = 0;
-    // Hold positions whose brick is reserved for a box and waiting for its turn to leave.
-    std::set<int> m_QueuedHolds;
+    std::deque<QueuedTransfer> m_QueuedTransfers;
+    bool m_TransferRunning = false;
     double m_LastMoveTime = -1.0e9;
     engine::Disposables m_Disposables;
 };
