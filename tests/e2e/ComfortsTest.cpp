@@ -170,3 +170,23 @@ TEST(Comforts, ASaveFromBeforeRecordsOpensWithItsProgress)
     fs::remove_all(content);
     fs::remove_all(data);
 }
+
+TEST(Comforts, ASwipeOnTheMapScrollsItAndOpensNoLevel)
+{
+    const fs::path content = HintsAndBarContent();
+    const fs::path data = FreshDir("data");
+    PlayOutcome won = RunPlay({ .script = FOLLOW_THREE_HINTS, .dataDir = data, .contentDir = content });
+    ASSERT_EQ(won.exitStatus, 0) << won.trace.Story();
+
+    // The finger goes down on the first row (open: it was won) and slides up the list.
+    PlayOutcome swipe = RunPlay({ .script = "button map\nwait 0.3\npress 270 250\nmove 0 -200 0.3\nrelease\nwait 1\n"
+                                            "button map-close\nwait 0.3\n",
+        .dataDir = data,
+        .contentDir = content });
+    ASSERT_EQ(swipe.exitStatus, 0) << swipe.trace.Story();
+    EXPECT_EQ(swipe.trace.Count("level_loaded"), 1) << swipe.trace.Story();
+    // Nothing under the map took the finger: no brick, no turn of the figure.
+    EXPECT_FALSE(swipe.trace.Has("brick_tapped"));
+    fs::remove_all(content);
+    fs::remove_all(data);
+}
