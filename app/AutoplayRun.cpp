@@ -53,6 +53,7 @@ PlayResult PlayLevelHeadless(
     o.resetProgress = false;
     const fs::path dataDir = FreshDataDir();
     o.dataDir = dataDir.string();
+    o.scratchData = true;
 
     PlayResult result;
     result.level = level;

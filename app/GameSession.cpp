@@ -61,6 +61,7 @@ std::optional<int> GameSession::Start()
 
     fs::path dataDir = m_Options.dataDir.empty() ? engine::Store::DefaultDirectory() : fs::path(m_Options.dataDir);
     auto& store = m_Engine.Service<engine::Store>();
+    store.SetDurable(!m_Options.scratchData);
     store.Open(dataDir / engine::Store::FILE_NAME);
     if (m_Options.resetProgress) {
         store.DeleteAll();

@@ -77,7 +77,7 @@ int RunWindow(const Options& options)
     engine::Platform platform;
     GameSession session(o);
     engine::Engine& eng = session.GetEngine();
-    if (!platform.Init(eng, false, o.width, o.height)) {
+    if (!platform.Init(eng, false, o.width, o.height, o.msaa)) {
         if (screenshotMode) {
             engine::Log::Error("cannot take a screenshot: no window or GL context could be made");
             return 1;

@@ -47,6 +47,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
             { "careful", PlayerKind::Careful }, { "casual", PlayerKind::Casual } }));
     cli.add_flag("--quiet,-q", o.quiet, "Print only warnings and errors");
     cli.add_flag("--reset-progress", o.resetProgress, "Forget the saved progress before starting");
+    cli.add_option("--msaa", o.msaa,
+           "Window: samples a pixel for smooth edges (0 off, 2, 4, 8; default: 4 on a GPU, off on a software "
+           "renderer)")
+        ->check(CLI::IsMember({ 0, 2, 4, 8 }));
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 8192));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(160, 8192));
     std::string safeArea;

@@ -25,6 +25,8 @@ struct Options {
     bool noUi = false; // no canvas is drawn or touched
     bool quiet = false;
     bool resetProgress = false;
+    bool scratchData = false; // not a flag: the data folder is removed after the run, saves need not reach the disk
+    int msaa = -1; // samples a pixel in window mode; -1: 4 on a GPU, none on a software renderer
     int width = 540;
     int height = 960;
     // Safe-area insets in pixels: left, top, right, bottom (to try a notch on the desktop).

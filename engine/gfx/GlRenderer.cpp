@@ -5,6 +5,7 @@
 // present) · RenderFrame · read-back
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -687,7 +688,12 @@ GlRenderer::GlRenderer(Engine& engine, Options options)
     }
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    s.samples = std::min(options.msaaSamples, static_cast<int>(maxSamples));
+    int wanted = options.msaaSamples;
+    if (wanted < 0) {
+        wanted = AutoMsaaSamples(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    }
+    s.samples = std::min(wanted, static_cast<int>(maxSamples));
+    s.samples = s.samples > 1 ? s.samples : 0;
     glGenVertexArrays(1, &s.emptyVao);
     glGenBuffers(1, &s.instanceBuffer);
 
@@ -781,6 +787,23 @@ void GlRenderer::RenderFrame()
     s.ResetForOverlay();
     OnOverlay.Raise();
     s.Present(w, h);
+}
+
+int GlRenderer::AutoMsaaSamples(const char* glRenderer)
+{
+    std::string name = glRenderer ? glRenderer : "";
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* software : { "llvmpipe", "softpipe", "swiftshader", "software", "swrast", "lavapipe" }) {
+        if (name.find(software) != std::string::npos) {
+            return SOFTWARE_MSAA;
+        }
+    }
+    return GPU_MSAA;
+}
+
+int GlRenderer::Samples() const
+{
+    return m_State->samples;
 }
 
 void GlRenderer::Finish()

@@ -17,8 +17,17 @@ namespace engine {
 class GlRenderer : public Renderer {
 public:
     struct Options {
-        int msaaSamples = 4; // 0 or 1: no multisampling
+        // Samples per pixel: 0 or 1 no multisampling, 2, 4, ...; AUTO_MSAA chooses from the
+        // GL renderer's name (AutoMsaaSamples).
+        int msaaSamples = AUTO_MSAA;
     };
+    static constexpr int AUTO_MSAA = -1;
+    // The automatic choice: 4 on a GPU; none on a software rasteriser (llvmpipe, softpipe,
+    // SwiftShader, ...), which pays for every sample on the CPU (llvmpipe runs 2x as 4x, at
+    // about twice the cost of a frame without).
+    static constexpr int GPU_MSAA = 4;
+    static constexpr int SOFTWARE_MSAA = 0;
+    static int AutoMsaaSamples(const char* glRenderer);
 
     explicit GlRenderer(Engine& engine);
     GlRenderer(Engine& engine, Options options);
@@ -31,6 +40,8 @@ public:
 
     // Blocks until the GPU has finished everything submitted (for timing).
     void Finish();
+    // Samples per pixel of the scene framebuffer (0: none); known once the renderer exists.
+    int Samples() const;
 
     // Light of the scene: direction the light travels (world), colour and strength.
     void SetLight(const glm::vec3& direction, const glm::vec3& color, float intensity);

@@ -169,7 +169,7 @@ public:
 
     void Stud(const glm::vec2& c, float y)
     {
-        constexpr int SEGMENTS = 14;
+        constexpr int SEGMENTS = 12;
         std::vector<glm::vec2> outline;
         std::vector<glm::vec2> normals;
         for (int i = 0; i < SEGMENTS; ++i) {
@@ -208,16 +208,58 @@ template <class Make> MeshPtr Cached(const std::string& key, Make make)
 
 MeshPtr MeshFactory::Brick(int studsX, int studsZ)
 {
-    studsX = std::max(studsX, 1);
-    studsZ = std::max(studsZ, 1);
+    studsX = std::clamp(studsX, 1, 8);
+    studsZ = std::clamp(studsZ, 1, 8);
     return Cached("Brick_" + std::to_string(studsX) + "x" + std::to_string(studsZ), [&](Mesh& m) {
         Builder b(m);
         const glm::vec3 half(0.5f * static_cast<float>(studsX), BRICK_HEIGHT, 0.5f * static_cast<float>(studsZ));
-        b.RoundedBox(glm::vec3(-half.x, 0.0f, -half.z), glm::vec3(half.x, BRICK_HEIGHT, half.z), 0.07f);
+        b.RoundedBox(glm::vec3(-half.x, 0.0f, -half.z), glm::vec3(half.x, BRICK_HEIGHT, half.z), 0.07f, 1);
+        // Submesh 0 is the body, then one submesh a stud (BrickPart picks from them); a
+        // renderer with one material draws submesh 0 only, so the whole range is listed last.
+        b.EndSubMesh();
         for (int i = 0; i < studsX; ++i) {
             for (int k = 0; k < studsZ; ++k) {
                 b.Stud(glm::vec2(-half.x + 0.5f + static_cast<float>(i), -half.z + 0.5f + static_cast<float>(k)),
                     BRICK_HEIGHT);
+                b.EndSubMesh();
+            }
+        }
+        m.subMeshes.insert(m.subMeshes.begin(), SubMesh { 0, static_cast<std::uint32_t>(m.indices.size()) });
+    });
+}
+
+std::uint64_t MeshFactory::AllStuds(int studsX, int studsZ)
+{
+    const int n = std::clamp(studsX, 1, 8) * std::clamp(studsZ, 1, 8);
+    return n >= 64 ? ~0ull : (1ull << n) - 1;
+}
+
+MeshPtr MeshFactory::BrickPart(int studsX, int studsZ, std::uint64_t studs, bool body)
+{
+    studsX = std::clamp(studsX, 1, 8);
+    studsZ = std::clamp(studsZ, 1, 8);
+    studs &= AllStuds(studsX, studsZ);
+    if (body && studs == AllStuds(studsX, studsZ)) {
+        return Brick(studsX, studsZ);
+    }
+    const MeshPtr whole = Brick(studsX, studsZ);
+    const std::string key = "Brick_" + std::to_string(studsX) + "x" + std::to_string(studsZ) + "_part_"
+        + (body ? std::to_string(studs) : std::string("none"));
+    return Cached(key, [&](Mesh& m) {
+        m.positions = whole->positions;
+        m.normals = whole->normals;
+        if (!body) {
+            return;
+        }
+        // Ranges: [0] the whole, [1] the body, [2 + s] stud s.
+        auto append = [&](const SubMesh& r) {
+            m.indices.insert(m.indices.end(), whole->indices.begin() + r.indexStart,
+                whole->indices.begin() + r.indexStart + r.indexCount);
+        };
+        append(whole->subMeshes[1]);
+        for (int s = 0; s < studsX * studsZ; ++s) {
+            if (studs & (1ull << s)) {
+                append(whole->subMeshes[static_cast<std::size_t>(2 + s)]);
             }
         }
     });

@@ -3,6 +3,8 @@
 // by its parameters and shared: do not edit a returned mesh, copy it first.
 // Units: one stud is one world unit wide; one brick layer is BRICK_HEIGHT tall.
 
+#include <cstdint>
+
 #include "engine/gfx/Mesh.h"
 
 namespace engine {
@@ -17,6 +19,13 @@ public:
     // body BRICK_HEIGHT tall with rounded edges, studs centred on each unit cell. Origin at
     // the centre of the bottom face. Counts below 1 are raised to 1.
     static MeshPtr Brick(int studsX, int studsZ);
+    // The same brick with only some of its parts drawn, for a brick whose other parts nothing
+    // can see: stud (i, k) is drawn when bit i * studsZ + k of studs is set; with body false
+    // nothing is drawn at all. The vertices (and so the bounds) stay those of the whole brick,
+    // only triangles are left out, so it lines up pixel for pixel with Brick().
+    static MeshPtr BrickPart(int studsX, int studsZ, std::uint64_t studs, bool body);
+    // Every stud of a brick of that footprint (bits 0 .. studsX * studsZ - 1).
+    static std::uint64_t AllStuds(int studsX, int studsZ);
     // An open tray of cols x rows cells (x by z) of size cell, with raised separators between
     // the cells and walls around. Origin at the centre of the floor's top face.
     // Submesh 0 is the outer shell (walls, rim, underside), submesh 1 the floor and separators.

@@ -49,11 +49,16 @@ void ParticleWorld::StepAll()
 void ParticleWorld::Submit()
 {
     m_Billboards.clear();
+    // Without an installed renderer that draws (headless runs) nothing would look at them; do
+    // not create a renderer just for this.
+    Renderer* renderer = m_Engine.FindService<Renderer>();
+    if (!renderer || !renderer->IsDrawing()) {
+        return;
+    }
     for (const ParticleSystem* s : m_Systems) {
         s->CollectBillboards(m_Billboards);
     }
-    // Without an installed renderer nothing draws; do not create one just for this.
-    if (Renderer* renderer = m_Engine.FindService<Renderer>(); renderer && !m_Billboards.empty()) {
+    if (!m_Billboards.empty()) {
         renderer->SubmitBillboards(m_Billboards);
     }
 }

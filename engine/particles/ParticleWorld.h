@@ -22,7 +22,8 @@ public:
     // Live particles over every registered system.
     std::size_t ParticleCount() const;
 
-    // The billboards handed to the renderer in the last frame (world space).
+    // The billboards handed to the renderer in the last frame (world space); none without a
+    // renderer that draws.
     const std::vector<BillboardInstance>& LastFrameBillboards() const { return m_Billboards; }
 
 private:

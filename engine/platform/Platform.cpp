@@ -57,7 +57,7 @@ Platform::~Platform()
     Shutdown();
 }
 
-bool Platform::Init(Engine& engine, bool headless, int width, int height)
+bool Platform::Init(Engine& engine, bool headless, int width, int height, int msaaSamples)
 {
     Shutdown();
     m_Engine = &engine;
@@ -91,7 +91,9 @@ bool Platform::Init(Engine& engine, bool headless, int width, int height)
     }
     m_SwapInterval = Time::VSyncCount();
     UpdateScreenSize();
-    engine.InstallService<Renderer>(std::make_unique<GlRenderer>(engine));
+    GlRenderer::Options rendererOptions;
+    rendererOptions.msaaSamples = msaaSamples;
+    engine.InstallService<Renderer>(std::make_unique<GlRenderer>(engine, rendererOptions));
     m_LastFrame = std::chrono::steady_clock::now();
     return true;
 }

@@ -41,8 +41,9 @@ public:
     Platform& operator=(const Platform&) = delete;
 
     // False, with the reason logged, when the window or the GL context cannot be made.
-    // width, height: window size in screen coordinates (portrait by default).
-    bool Init(Engine& engine, bool headless, int width = 540, int height = 960);
+    // width, height: window size in screen coordinates (portrait by default); msaaSamples:
+    // multisampling of the scene (GlRenderer::Options, negative: chosen by the renderer).
+    bool Init(Engine& engine, bool headless, int width = 540, int height = 960, int msaaSamples = -1);
     void Shutdown();
     bool IsHeadless() const { return m_Headless; }
 

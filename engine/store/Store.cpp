@@ -199,7 +199,9 @@ bool Store::LoadAll(std::string& failure)
         return false;
     };
     // A rollback journal with full sync: one file at rest, and a Save is on disk when it returns.
-    if (!m_ReadOnly && (!Exec("PRAGMA journal_mode=DELETE") || !Exec("PRAGMA synchronous=FULL"))) {
+    if (!m_ReadOnly
+        && (!Exec("PRAGMA journal_mode=DELETE")
+            || !Exec(m_Durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF"))) {
         return fail();
     }
     {

@@ -43,6 +43,9 @@ public:
     // second Open closes the first file without saving its pending changes. False when the
     // store had to fall back to memory only (the reason is logged).
     bool Open(const std::filesystem::path& file);
+    // With durable false (before Open), a Save need not wait for the disk: for a store in a
+    // folder that is thrown away after the run, like a level check's plays. Default: durable.
+    void SetDurable(bool durable) { m_Durable = durable; }
     // $XDG_DATA_HOME/zezod, else ~/.local/share/zezod (else a relative "zezod-data").
     static std::filesystem::path DefaultDirectory();
     static constexpr const char* FILE_NAME = "zezod.db";
@@ -96,6 +99,7 @@ private:
     // a full clear when m_ClearPending is set.
     std::map<std::string, std::optional<int>, std::less<>> m_Pending;
     bool m_ClearPending = false;
+    bool m_Durable = true;
     bool m_ReadOnly = false;
 
     using RecordKey = std::pair<std::string, std::string>; // record, field

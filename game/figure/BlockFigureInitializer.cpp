@@ -134,6 +134,7 @@ void BlockFigureInitializer::InitBlocks()
         }
     }
 
+    m_Coverage.Build(*blocks);
     m_BlockCount = static_cast<int>(blocks->size());
     if (m_OnBlocksInitialized) {
         m_OnBlocksInitialized->Raise(m_BlockCount);

@@ -17,6 +17,7 @@
 #include "engine/core/Object.h"
 #include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
+#include "game/figure/FigureCoverage.h"
 
 namespace engine {
 class GameObject;
@@ -42,6 +43,8 @@ public:
     void UpdateFreeBlockDict(LegoBlock& b, bool remove);
     // Drops the brick id from the blocked set if it is there.
     void RemoveFromTransparentBlocks(int index);
+    // What of the figure can be seen (bricks leave it, shakes move them out of place).
+    FigureCoverage& Coverage() { return m_Coverage; }
     // The live tables, created anew for each level.
     ColorToCountDict& GetAllColorBlockCountData() { return m_AllColorToBlockCountDict; }
     ColorToCountDict& GetRemovableBlockData() { return m_FreeBlockCountDict; }
@@ -92,6 +95,7 @@ private:
     engine::Ref<engine::GameObject> m_BlockPieceHolder;
     int m_CurrentResetCenterBlockCount = 0;
     int m_ResetCenterAfter = 0;
+    FigureCoverage m_Coverage;
     engine::Disposables m_Disposables;
     // Tokens rather than ids: they also let go when the component is destroyed without being
     // disabled first (the level-loaded notification outlives every scene and engine).

@@ -1,5 +1,6 @@
 #include "game/figure/BrickFactory.h"
 
+#include <cmath>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
@@ -109,5 +110,22 @@ LegoBlock& BrickFactory::Build(
     block.m_TransparencyTargetAlpha = settings.transparencyTargetAlpha;
     block.m_Layermask = 1u << TAP_LAYER;
     trigger.m_LegoBlock = &block;
+    // Its cells, for drawing only what can be seen: bricks of one stud's pitch sit flush.
+    if (pitch == glm::vec2(1.0f)) {
+        block.m_HasGridCell = true;
+        block.m_GridCell = { record.position.x, record.position.y, record.position.z };
+        block.m_GridExtent = extent;
+        const glm::mat4 toPieces
+            = glm::inverse(piecesParent.LocalToWorldMatrix()) * shell.transform().LocalToWorldMatrix();
+        for (int i = 0; i < studsX; ++i) {
+            for (int k = 0; k < studsZ; ++k) {
+                const glm::vec4 stud(-0.5f * static_cast<float>(studsX) + 0.5f + static_cast<float>(i), layerHeight,
+                    -0.5f * static_cast<float>(studsZ) + 0.5f + static_cast<float>(k), 1.0f);
+                const glm::vec4 p = toPieces * stud;
+                block.m_StudCells.emplace_back(
+                    static_cast<int>(std::floor(p.x / pitch.x)), static_cast<int>(std::floor(p.z / pitch.y)));
+            }
+        }
+    }
     return block;
 }

@@ -149,6 +149,7 @@ void LegoBlock::RemoveAndNotify(Callback OnCompleted)
     }
     if (BlockFigureInitializer* figure = m_BlockManager.Get()) {
         figure->UpdateFreeBlockDict(*this, true);
+        figure->Coverage().Leave(*this);
     }
     m_WasRemoved = true;
     if (AudioManager* audio = m_AudioManager.Get()) {
@@ -229,8 +230,19 @@ void LegoBlock::PunchBody(bool first, float reduction)
     }
     if (engine::GameObject* body = m_Body.Get()) {
         engine::Tweens::KillTarget(body->transform(), true);
+        // Out of its place while it shakes: what it covers shows (FigureCoverage).
+        BlockFigureInitializer* figure = m_WasRemoved ? nullptr : m_BlockManager.Get();
+        if (figure) {
+            figure->Coverage().SetMoving(*this, true);
+        }
         engine::Tweens::PunchPosition(body->transform(), glm::vec3(0.0f, PUNCH_LIMIT - reduction, 0.0f), 0.2f, 10, 1.0f)
-            .SetDelay(reduction);
+            .SetDelay(reduction)
+            .OnKill([self = engine::Ref<LegoBlock>(*this), moved = figure != nullptr] {
+                LegoBlock* brick = self.Get();
+                if (BlockFigureInitializer* f = brick ? brick->m_BlockManager.Get() : nullptr; f && moved) {
+                    f->Coverage().SetMoving(*brick, false);
+                }
+            });
     }
     // A snapshot, as the walk may revisit this brick through a cycle.
     std::vector<engine::Ref<LegoBlock>> blockers;

@@ -124,6 +124,13 @@ public:
     Vector2Int m_BlockScale { 1, 1 };
     glm::vec2 m_BlockOffsets { 1.0f, 1.0f };
     float m_TransparencyTargetAlpha = 0.3f;
+    // Where the brick stands on the figure's grid (cells of one stud by one layer): the cell
+    // of its lowest x and z, its extent in x and z, and the cell (x, z) under each stud of its
+    // mesh (in MeshFactory::BrickPart's order). Set by the builder; FigureCoverage reads them.
+    bool m_HasGridCell = false;
+    glm::ivec3 m_GridCell { 0 };
+    Vector2Int m_GridExtent { 1, 1 };
+    std::vector<glm::ivec2> m_StudCells;
 
 private:
     engine::GameObject& EnsurePivot();

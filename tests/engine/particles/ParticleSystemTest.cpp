@@ -241,11 +241,13 @@ TEST(ParticleSimulation, GravityTimeScaleAndBillboards)
 {
     struct RecordingRenderer : engine::Renderer {
         using Renderer::Renderer;
+        bool IsDrawing() const override { return drawing; }
         void SubmitBillboards(std::span<const engine::BillboardInstance> b) override
         {
             submitted.assign(b.begin(), b.end());
         }
         std::vector<engine::BillboardInstance> submitted;
+        bool drawing = true;
     };
     Fixture f;
     auto recording = std::make_unique<RecordingRenderer>(f.e);
@@ -272,6 +274,13 @@ TEST(ParticleSimulation, GravityTimeScaleAndBillboards)
         EXPECT_NEAR(b.position.y, -9.81f * 0.5f, 0.1f); // about g t² / 2 after 1 s
         EXPECT_FLOAT_EQ(b.size, 0.25f);
     }
+    EXPECT_EQ(f.e.Service<engine::ParticleWorld>().ParticleCount(), 3u);
+    // A renderer that draws nothing (headless) is handed nothing; the particles go on.
+    renderer.drawing = false;
+    renderer.submitted.clear();
+    f.Frames(1);
+    EXPECT_TRUE(renderer.submitted.empty());
+    EXPECT_TRUE(f.e.Service<engine::ParticleWorld>().LastFrameBillboards().empty());
     EXPECT_EQ(f.e.Service<engine::ParticleWorld>().ParticleCount(), 3u);
 }
 
