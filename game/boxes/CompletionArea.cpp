@@ -57,6 +57,7 @@ void CompletionArea::Init(const LevelData& levelData)
     m_ColorSpotCount.clear();
     m_PlacementServices.clear();
     m_CompletionBoxes.clear();
+    m_EmptySlots.clear();
 
     BlockSequenceHandler* sequencer = m_BlockSequenceHandler.Get();
     if (!sequencer) {
@@ -65,6 +66,8 @@ void CompletionArea::Init(const LevelData& levelData)
     }
     for (int index = 0; index < static_cast<int>(m_BoxWaitingPositions.size()) && sequencer->CanSpawnBox(); ++index) {
         CompletionBox& box = m_CompletionBox->Instantiate(gameObject().GetScene(), &transform());
+        // Hidden while it waits in the pool; a spawn shows it.
+        box.gameObject().SetActive(false);
         m_BoxObjects.emplace_back(&box.gameObject());
         m_CompletionBoxes.emplace_back(&box);
         SpawnCompletionBoxAt(index);
@@ -91,10 +94,17 @@ void CompletionArea::SpawnCompletionBoxAt(int index)
     }
     const ColorType color = sequencer->GetRecommendedSpawnColor();
     if (!sequencer->CanSpawnBoxOfColor(color)) {
-        engine::Trace::Emit("box_spawn_refused", { { "slot", index }, { "color", ToString(color) } });
+        // The slot stays empty for now; its box object waits in the pool, and the slot asks
+        // again when a box ships or a brick is buffered (only its first refusal is traced).
         box.gameObject().SetActive(false);
+        m_CompletionBoxes.emplace_back(&box);
+        if (std::find(m_EmptySlots.begin(), m_EmptySlots.end(), index) == m_EmptySlots.end()) {
+            engine::Trace::Emit("box_spawn_refused", { { "slot", index }, { "color", ToString(color) } });
+            m_EmptySlots.push_back(index);
+        }
         return;
     }
+    std::erase(m_EmptySlots, index);
 
     box.gameObject().SetActive(true);
     box.Init(index, color, this);
@@ -127,6 +137,19 @@ void CompletionArea::HandleBoxCompleted(CompletionBox& box)
     UpdateColorSpotCount(box.ColorType(), false);
     std::erase_if(m_CurrentBoxes, [&box](const engine::Ref<CompletionBox>& b) { return b.Get() == &box; });
     SpawnCompletionBoxAt(box.Index());
+    RefillEmptySlots();
+}
+
+void CompletionArea::RefillEmptySlots()
+{
+    const BlockSequenceHandler* sequencer = m_BlockSequenceHandler.Get();
+    if (m_EmptySlots.empty() || !sequencer || !sequencer->CanSpawnBox()) {
+        return;
+    }
+    const std::vector<int> slots = m_EmptySlots;
+    for (int slot : slots) {
+        SpawnCompletionBoxAt(slot);
+    }
 }
 
 void CompletionArea::UpdateColorSpotCount(ColorType type, bool increase)

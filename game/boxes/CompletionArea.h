@@ -1,12 +1,14 @@
 #pragma once
 // The row of completion boxes on fixed waiting positions. On each level load it creates one box
-// object per waiting position (its pool; each slot keeps its object for the whole level) and
-// spawns a box on each while the colour sequencer allows, in slot order. It answers whether a
-// brick can go straight into a box and sends it there, reserves box cells for buffered bricks
-// and carries those transfers out in reservation order, spawns a new box on the slot of each
-// shipped one, and ships the partly filled boxes of a colour when the colour is announced as
-// finished. ColorSpotCount() counts the open boxes per colour, from spawn until the end of the
-// hide animation.
+// object per waiting position (its pool) and spawns a box on each while the colour sequencer
+// allows, in slot order. It answers whether a brick can go straight into a box and sends it
+// there, reserves box cells for buffered bricks and carries each transfer out for its brick,
+// spawns a new box on the slot of each shipped one, and ships the partly filled boxes of a
+// colour when the colour is announced as finished. ColorSpotCount() counts the open boxes per
+// colour, from spawn until the end of the hide animation.
+//
+// A slot whose spawn is refused (the recommended colour's box limit is used up) does not stay
+// empty for good: it asks again whenever a box ships or a brick is buffered.
 //
 // Bricks belong to the figure; the area owns its lists, queues and box objects.
 
@@ -54,9 +56,15 @@ public:
     // throws std::out_of_range and no box is spawned.
     void Init(const LevelData& levelData);
     // Puts a new box from the pool on slot index with the recommended colour; when that colour
-    // may not be spawned the slot stays empty and the box object is hidden.
+    // may not be spawned the slot stays empty for now (its box object hidden, back in the pool).
     void SpawnCompletionBoxAt(int index);
+    // A shipped box has risen away: its slot gets the next box, and empty slots ask again.
     void HandleBoxCompleted(CompletionBox& box);
+    // Every empty slot asks for a recommendation again (while any box may still be spawned):
+    // the turn logic calls it when a brick is buffered, and a box that ships does too, so a
+    // slot stays empty only while no colour may spawn.
+    void RefillEmptySlots();
+    const std::vector<int>& EmptySlots() const { return m_EmptySlots; }
 
     // True when an open box of colour type has a free rectangle for the footprint.
     bool CanPlaceBlockWithDimension(::ColorType type, Vector2Int dimension) const;
@@ -120,6 +128,8 @@ private:
     std::vector<engine::Ref<CompletionBox>> m_CurrentBoxes;
     std::deque<BoxPlacementService> m_PlacementServices;
     std::deque<engine::Ref<CompletionBox>> m_CompletionBoxes;
+    // Slots whose last spawn was refused, in the order they became empty.
+    std::vector<int> m_EmptySlots;
     engine::Subscription m_ColorRemoveDis;
     engine::Subscription m_LevelLoadedDis;
     // Every box object made by the current Init, so a later Init can remove them.

@@ -105,6 +105,10 @@ void GameplayManager::PlaceBlock(LegoBlock& block)
         area->MoveBlockToSorting(block);
     } else if (sorter) {
         sorter->MoveBlockToSorting(block);
+        // The buffer changed what the colour rules recommend: an empty slot may get a box now.
+        if (area) {
+            area->RefillEmptySlots();
+        }
     }
 }
 

@@ -30,6 +30,11 @@ void ClickHereStep::TriggerStep()
     if (!manager) {
         return;
     }
+    if (m_Data.ChooseTarget) {
+        if (engine::GameObject* chosen = m_Data.ChooseTarget()) {
+            m_Data.TargetPos = chosen;
+        }
+    }
     if (OnboardingHandPointer* pointer = manager->HandPointer()) {
         pointer->SetOnboardingType(m_Data.DisplayType);
         PointAtTarget();

@@ -2,6 +2,7 @@
 // A tutorial step that points at a scene object: the hand (with its tap or tap-and-hold turn)
 // or the rotate hint over the object's screen position, and optionally a message.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -18,6 +19,9 @@ class OnboardingManager;
 struct ClickHereStepData : OnboardingStepData {
     // The object whose world position the guide points at.
     engine::Ref<engine::GameObject> TargetPos;
+    // When set, asked as the step shows for the object to point at (TargetPos may be gone or
+    // have moved away by then); an empty answer keeps TargetPos.
+    std::function<engine::GameObject*()> ChooseTarget;
     // Re-place the guide over the target every frame.
     bool FollowTargetPos = false;
     OnboardingDisplayType DisplayType = OnboardingDisplayType::HandPointing;
@@ -39,6 +43,7 @@ public:
     bool IsCompleted() const override { return m_IsCompleted; }
 
     const ClickHereStepData& Data() const { return m_Data; }
+    void SetChooseTarget(std::function<engine::GameObject*()> choose) { m_Data.ChooseTarget = std::move(choose); }
 
 private:
     void PointAtTarget();

@@ -55,6 +55,8 @@ public:
     OnboardingState CurrentStates() const { return m_CurrentState; }
 
     int CurrentStepIndex() const { return m_CurrentStepIndex; }
+    // The step on show (or last shown), or nullptr.
+    const OnboardingStep* CurrentStep() const { return m_CurrentStep ? &*m_CurrentStep : nullptr; }
     int StepCount() const { return static_cast<int>(m_OnboardingSteps.size()); }
     // The index of the step the pending start will show: the stored index, or 0 when the
     // tutorial restarts from its beginning. Scripts read it after adding their steps.

@@ -80,9 +80,10 @@ void ZezodOdudovuOnboarding::AddSteps(OnboardingManager& manager)
         manager.AddStep(std::move(entry));
     };
 
-    add(pointAt(m_FirstClickableBlock, OnboardingDisplayType::HandPointing, HandAnimationType::ClickHere, true,
-            TAP_MESSAGE),
-        0.1f, GameStates::FirstBlockClicked);
+    std::shared_ptr<ClickHereStep> first = pointAt(
+        m_FirstClickableBlock, OnboardingDisplayType::HandPointing, HandAnimationType::ClickHere, true, TAP_MESSAGE);
+    first->SetChooseTarget(m_ChooseFirstTarget);
+    add(std::move(first), 0.1f, GameStates::FirstBlockClicked);
     add(pointAt(m_BlockCenter, OnboardingDisplayType::HandPointing, HandAnimationType::TapAndHold, false, HOLD_MESSAGE),
         0.2f, GameStates::TransparencyTriggered);
     add(pointAt(m_RotateCenter, OnboardingDisplayType::RotateLeftToRight, HandAnimationType::ClickHere, false,

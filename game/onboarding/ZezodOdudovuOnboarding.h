@@ -12,6 +12,7 @@
 // A tutorial resumed at a later step counts the moments of the steps already passed as
 // learned, so the order rule and the orbit lock go by the stored progress.
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
 
     // Configuration (set by the scene).
     engine::Ref<engine::GameObject> m_FirstClickableBlock;
+    // Asked as the first step shows, for what to point at then (the first brick may have been
+    // taken during the first wait); may be empty.
+    std::function<engine::GameObject*()> m_ChooseFirstTarget;
     engine::Ref<engine::GameObject> m_BlockCenter;
     engine::Ref<engine::GameObject> m_RotateCenter;
     engine::VoidEventChannel* m_OnBlockRemoved = nullptr;

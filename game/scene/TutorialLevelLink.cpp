@@ -105,6 +105,32 @@ void TutorialLevelLink::HandleLevelLoaded(const LevelData& data)
         tapPoint->transform().SetPosition(first->TopFaceCenter());
     }
     tutorial->m_FirstClickableBlock = tapPoint;
+    // Taken during the first wait, the first brick is in a box by the time the step shows: the
+    // hand then points at another removable brick of the top layer, or at the figure.
+    tutorial->m_ChooseFirstTarget
+        = [firstBrick = engine::Ref<LegoBlock>(first), levelRef = engine::Ref<LevelObject>(level),
+              point = engine::Ref<engine::GameObject>(tapPoint),
+              figure = engine::Ref<engine::GameObject>(pieces)]() -> engine::GameObject* {
+        if (const LegoBlock* b = firstBrick.Get(); b && !b->WasRemoved()) {
+            return point.Get();
+        }
+        LegoBlock* best = nullptr;
+        if (const LevelObject* l = levelRef.Get()) {
+            for (const auto& ref : l->Blocks) {
+                LegoBlock* brick = ref.Get();
+                if (brick && !brick->WasRemoved() && brick->CanBeRemoved()
+                    && (!best || brick->TopFaceCenter().y > best->TopFaceCenter().y)) {
+                    best = brick;
+                }
+            }
+        }
+        if (!best) {
+            return figure.Get();
+        }
+        engine::GameObject& next = engine::ActiveScene().CreateObject("TutorialTapPoint", &best->transform());
+        next.transform().SetPosition(best->TopFaceCenter());
+        return &next;
+    };
     tutorial->m_BlockCenter = pieces;
     tutorial->m_RotateCenter = pieces;
     tutorial->gameObject().SetActive(true);

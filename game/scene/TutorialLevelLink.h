@@ -6,7 +6,9 @@
 //
 // When that level is loaded, the tutorial script (kept on an inactive object) gets its three
 // targets and is activated, so it starts in the level's first frame: the hand points at a
-// point over the middle of the first brick's top face (it rides along when the brick lifts),
+// point over the middle of the first brick's top face (it rides along when the brick lifts;
+// when the brick has been taken before the step shows, another removable brick of the top
+// layer, or the figure's middle when there is none),
 // the press-and-hold hand and the rotate hint at the figure's middle (its pieces parent, which
 // re-centring keeps at the centre of the bricks left). Other levels leave it inactive: no
 // steps are registered and the tutorial check ends with nothing shown.

@@ -119,7 +119,7 @@ TEST(BlockSequenceOrder, EntriesGoOutInOrderToFirstAndReplacementBoxesIncludingR
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0]["slot"], 1);
     EXPECT_EQ(refused[0]["color"], "Color_3");
-    // The object made for slot 1 was never initialised and stays hidden.
+    // One box object was never initialised: it waits hidden in the pool for the empty slot.
     int hidden = 0;
     for (CompletionBox* box : s.eng.GetScene().FindObjectsOfType<CompletionBox>(true)) {
         const bool unused = box->ColorType() == ColorType::NONE;

@@ -191,3 +191,37 @@ TEST(CoreLoop, TwoBoxesArrivingTogetherMoveEachBufferedBrickOnce)
     EXPECT_EQ(t.Count("brick_landed", { { "brick", 3 } }), 1);
 }
 } // namespace
+
+namespace {
+// refused-slot.json on one slot: its colour sequence asks for a second Color_1 box, which the
+// Color_1 limit of one refuses, so the slot is empty; it asks again at once (a box has just
+// shipped) and gets a Color_2 box. refused-slot-twice.json asks for Color_1 a third time, so
+// the slot stays empty until the Color_2 brick is buffered; then it gets its Color_2 box,
+// which takes the brick.
+TEST(CoreLoop, EmptySlotAsksAgainWhenABoxShipsOrABrickIsBuffered)
+{
+    for (const char* level : { "refused-slot.json", "refused-slot-twice.json" }) {
+        SCOPED_TRACE(level);
+        const bool twice = std::string(level) == "refused-slot-twice.json";
+        PlayOutcome play = RunPlay({ .level = level,
+            .tuning = "one-slot.json",
+            .script = "tap brick 0\nwait 0.4\ntap brick 1\nwait 2.5\ntap brick 2\nwait 2\n" });
+        ExpectCleanPlay(play);
+        const TraceLog& t = play.trace;
+
+        const int refused = t.Frame("box_spawn_refused", { { "slot", 0 }, { "color", "Color_1" } });
+        ASSERT_GE(refused, 0) << t.Story();
+        EXPECT_EQ(t.Count("box_spawn_refused"), 1);
+        const int spawned = t.Frame("box_spawned", { { "slot", 0 }, { "color", "Color_2" } });
+        if (twice) {
+            EXPECT_EQ(spawned, t.Frame("brick_to_buffer", { { "brick", 2 }, { "hold", 0 } })) << t.Story();
+            EXPECT_EQ(t.FramesBetween("box_spawned", { { "color", "Color_2" } }, "buffer_transfer", { { "brick", 2 } }),
+                SPAWN_FRAMES);
+        } else {
+            EXPECT_EQ(spawned, refused) << t.Story();
+            EXPECT_TRUE(t.Has("brick_to_box", { { "brick", 2 }, { "slot", 0 } })) << t.Story();
+        }
+        EXPECT_TRUE(t.Has("brick_landed", { { "brick", 2 } })) << t.Story();
+    }
+}
+} // namespace

@@ -13,14 +13,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/gfx/Camera.h"
 #include "engine/input/TouchService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiRect.h"
+#include "game/figure/LegoBlock.h"
 #include "game/input/ObjectZoomer.h"
 #include "game/input/SwipeRotateCameraRelative.h"
 #include "game/input/TapNotifier.h"
+#include "game/onboarding/ClickHereStep.h"
+#include "game/onboarding/OnboardingManager.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -184,4 +188,29 @@ TEST(InterfaceInput, TapsThatTookABrickAreNoScreenTaps)
     EXPECT_EQ(ended.trace.Count("tutorial_step"), 4) << ended.trace.Story();
 }
 
+} // namespace
+
+namespace {
+// The teaching level's first brick taken during the tutorial's first wait: when the first
+// step shows, the hand points at another removable brick still on the figure, not at the box
+// the first one went into.
+TEST(InterfaceInput, TutorialHandPointsAtABrickStillOnTheFigure)
+{
+    LivePlay play({ .script = "wait 0.2\ntap brick 24\nwait 1.5\n" });
+    play.Finish();
+    const TraceLog t = play.Trace();
+    ASSERT_TRUE(t.Has("brick_removed", { { "brick", 24 } })) << t.Story();
+    ASSERT_TRUE(t.Has("tutorial_step", { { "index", 0 } })) << t.Story();
+    const OnboardingManager* manager = play.Scene().FindObjectOfType<OnboardingManager>();
+    const OnboardingStep* shown = manager ? manager->CurrentStep() : nullptr;
+    const auto* step = shown ? dynamic_cast<const ClickHereStep*>(shown->Step.get()) : nullptr;
+    ASSERT_TRUE(step);
+    const engine::GameObject* target = step->Data().TargetPos.Get();
+    ASSERT_TRUE(target && target->transform().Parent());
+    const LegoBlock* brick = target->transform().Parent()->gameObject().GetComponent<LegoBlock>();
+    ASSERT_TRUE(brick) << "the hand points at " << target->Name();
+    EXPECT_NE(brick->BlockID(), 24);
+    EXPECT_FALSE(brick->WasRemoved());
+    EXPECT_TRUE(brick->CanBeRemoved());
+}
 } // namespace
