@@ -66,6 +66,17 @@ TEST(CurvePicture, BarsStandAsHighAsTheCasualWinRateOverTheBands)
     EXPECT_NE(error.find("/no/such/folder/curve.png"), std::string::npos);
 }
 
+TEST(CurvePicture, ThePacingLineIsTheMeanOfTheTenLevelsAround)
+{
+    std::vector<LevelReport> levels;
+    for (int i = 0; i < 30; ++i)
+        levels.push_back(Level(LevelDifficulty::Easy, i < 10 ? 4 : 0, 4)); // ten won, then twenty lost
+    EXPECT_DOUBLE_EQ(MeanWinRateAround(levels, 0), 1.0) << "levels 0-9";
+    EXPECT_DOUBLE_EQ(MeanWinRateAround(levels, 7), 0.8) << "levels 2-11";
+    EXPECT_DOUBLE_EQ(MeanWinRateAround(levels, 29), 0.0) << "the last ten";
+    EXPECT_DOUBLE_EQ(MeanWinRateAround({ Level(LevelDifficulty::Easy, 1, 2) }, 0), 0.5);
+}
+
 TEST(CurvePicture, AHundredLevelsFitOneReadablePicture)
 {
     const CurveLayout layout = LayOutCurve(100);

@@ -86,6 +86,18 @@ public:
         }
     }
 
+    // A line two pixels thick from (x0, y0) to (x1, y1).
+    void Line(int x0, int y0, int x1, int y1, std::uint32_t colour)
+    {
+        const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = steps == 0 ? 0.0 : static_cast<double>(i) / steps;
+            const int x = static_cast<int>(std::lround(x0 + (x1 - x0) * t));
+            const int y = static_cast<int>(std::lround(y0 + (y1 - y0) * t));
+            Fill(x - 1, y - 1, x + 1, y + 1, colour);
+        }
+    }
+
     static int TextWidth(const std::string& text) { return static_cast<int>(text.size()) * 6 * TEXT_SCALE; }
 
     // Upper-case text with its top left corner at (x, y); characters outside the font are
@@ -125,6 +137,19 @@ const char* UpperName(LevelDifficulty label)
 }
 
 } // namespace
+
+double MeanWinRateAround(const std::vector<LevelReport>& levels, std::size_t level)
+{
+    // A full window wherever the catalogue is long enough: at the ends it stops at the edge.
+    std::size_t first = level >= PACING_WINDOW / 2 ? level - PACING_WINDOW / 2 : 0;
+    if (levels.size() >= PACING_WINDOW)
+        first = std::min(first, levels.size() - PACING_WINDOW);
+    const std::size_t end = std::min(levels.size(), first + PACING_WINDOW);
+    double sum = 0.0;
+    for (std::size_t i = first; i < end; ++i)
+        sum += levels[i].CasualWinRate();
+    return end > first ? sum / static_cast<double>(end - first) : 0.0;
+}
 
 std::uint32_t CurvePicture::Pixel(int x, int y) const
 {
@@ -217,12 +242,18 @@ CurvePicture DrawCurve(const std::vector<LevelReport>& levels)
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const LevelReport& level = levels[i];
         const int x0 = l.BarCentre(i) - barWidth / 2;
-        const int top = std::min(l.RowOf(level.CasualWinRate()), bottomRow - 4);
+        const int top = std::min(l.RowOf(level.CasualWinRate()), bottomRow - 6);
         canvas.Fill(x0, top, x0 + barWidth, bottomRow, BarColour(level.label));
         if (!level.LabelAgrees()) {
             // A label the plays do not bear out: a dark cap on the bar.
             canvas.Fill(x0 - 1, top - 3, x0 + barWidth + 1, top, INK);
         }
+    }
+
+    // The pacing: the mean casual win rate of the ten levels around each one.
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+        canvas.Line(l.BarCentre(i), l.RowOf(MeanWinRateAround(levels, i)), l.BarCentre(i + 1),
+            l.RowOf(MeanWinRateAround(levels, i + 1)), INK);
     }
 
     canvas.Fill(l.left, bottomRow, right, bottomRow + 2, INK);

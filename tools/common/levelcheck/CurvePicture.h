@@ -1,7 +1,8 @@
 #pragma once
 // The difficulty curve of a catalogue as a picture: one bar per level in catalogue order, as
 // high as the casual player's win rate and coloured by the level's label, over the bands of the
-// labels (Hard below, Medium between, Easy above). Every tenth level is marked on the axis.
+// labels (Hard below, Medium between, Easy above), and a line through the mean win rate of the
+// ten levels around each one (the pacing). Every tenth level is marked on the axis.
 // The level checker writes it as docs/levels.png.
 
 #include <cstdint>
@@ -27,6 +28,10 @@ struct CurveLayout {
 };
 
 CurveLayout LayOutCurve(std::size_t levels);
+inline constexpr std::size_t PACING_WINDOW = 10;
+// The mean casual win rate of the PACING_WINDOW levels around `level` (at the ends, the first
+// or last PACING_WINDOW; all of them in a shorter catalogue).
+double MeanWinRateAround(const std::vector<LevelReport>& levels, std::size_t level);
 CurvePicture DrawCurve(const std::vector<LevelReport>& levels);
 // Writes the picture as PNG; false with error set when the file cannot be written.
 bool WritePng(const CurvePicture& picture, const std::string& path, std::string& error);
