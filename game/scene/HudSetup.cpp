@@ -188,7 +188,10 @@ public:
         dim.raycastTarget = true;
         const vec2 anchor = options.bottomSheet ? vec2(0.5f, 1.0f) : vec2(0.5f, 0.5f);
         const vec2 position = options.bottomSheet ? vec2(0.0f, -cardSize.y * 0.5f - 40.0f) : vec2(0.0f, -60.0f);
-        GameObject& c = Box(panel, "Card", anchor, cardSize, position);
+        // The dim layer covers the whole screen, the card keeps inside the safe area.
+        GameObject& safe = Node(panel, "Safe");
+        safe.GetComponent<engine::UiRect>()->fillSafeArea = true;
+        GameObject& c = Box(safe, "Card", anchor, cardSize, position);
         Shape(c, WHITE, engine::UiShape::RoundedRect, 64.0f, true);
         auto& transition = c.AddComponent<engine::ExitTransition>();
         transition.exitOffset = vec2(0.0f, options.bottomSheet ? cardSize.y : 160.0f);
