@@ -53,8 +53,10 @@ std::optional<int> GameSession::Start()
         engine::Log::SetPrintLevel(engine::LogLevel::Warning);
     }
     engine::Random::Seed(m_Options.seed);
-    const float* inset = m_Options.safeArea;
-    engine::Screen::SetSafeArea({ inset[0], inset[1], inset[2], inset[3] });
+    if (m_Options.safeAreaGiven) {
+        const float* inset = m_Options.safeArea;
+        engine::Screen::SetSafeArea({ inset[0], inset[1], inset[2], inset[3] });
+    }
     if (!m_Options.trace.empty() && !engine::Trace::Open(m_Options.trace)) {
         return 1;
     }

@@ -75,7 +75,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
         return 2;
     }
     if (!safeArea.empty()) {
-        ParseSafeArea(safeArea, o.safeArea);
+        o.safeAreaGiven = ParseSafeArea(safeArea, o.safeArea);
     }
     return std::nullopt;
 }

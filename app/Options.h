@@ -31,6 +31,8 @@ struct Options {
     int height = 960;
     // Safe-area insets in pixels: left, top, right, bottom (to try a notch on the desktop).
     float safeArea[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+    // Set by --safe-area; without it the session leaves the Screen's insets to the platform.
+    bool safeAreaGiven = false;
 };
 
 // Parses argv. On --help prints the usage and returns exit status 0; on a bad command line

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "app/Options.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 
@@ -50,6 +51,35 @@ TEST(Script, NumbersAtTheirLimitsAreAccepted)
         "wait 3600\nframes 216000\ntap -100000 100000\nhold 0 brick 1\ndrag 100000 -100000 3600\nslider zoom 1\n", "s");
     EXPECT_TRUE(s.error.empty()) << s.error;
     EXPECT_EQ(s.commands.size(), 6u);
+}
+
+// A screen that no window could have, and insets that are not a part of a screen.
+INSTANTIATE_TEST_SUITE_P(ScreenShape, ScriptErrors,
+    ::testing::Values(BadLine { "resize 1080", "'resize' takes" }, BadLine { "resize 0 960", "'resize' takes" },
+        BadLine { "resize 9000 960", "'resize' takes" }, BadLine { "resize 1.5 960", "'resize' takes" },
+        BadLine { "safe-area 0 120 0", "'safe-area' takes" }, BadLine { "safe-area 0 -1 0 0", "'safe-area' takes" },
+        BadLine { "safe-area 0 nan 0 0", "'safe-area' takes" },
+        BadLine { "safe-area 0 1e9 0 0", "'safe-area' takes" }));
+
+TEST(Options, SafeAreaIsFourInsetsOfZeroOrMore)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    for (const Case& c : { Case { "0,120,0,0", true }, Case { "12.5, 0, 12.5, 34", true }, Case { "0,120,0", false },
+             Case { "0,120,0,0,0", false }, Case { "0,-1,0,0", false }, Case { "0,nan,0,0", false },
+             Case { "0,inf,0,0", false }, Case { "a,b,c,d", false }, Case { "0,1x,0,0", false }, Case { "", false } }) {
+        SCOPED_TRACE(c.text);
+        float insets[4] = { 7, 7, 7, 7 };
+        EXPECT_EQ(ParseSafeArea(c.text, insets), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(insets[1], 7.0f) << "left untouched";
+        }
+    }
+    float insets[4] = {};
+    ASSERT_TRUE(ParseSafeArea("1,2,3,4", insets));
+    EXPECT_EQ(std::vector<float>(insets, insets + 4), (std::vector<float> { 1, 2, 3, 4 }));
 }
 
 TEST(Script, ParsesEveryCommandAndSkipsComments)

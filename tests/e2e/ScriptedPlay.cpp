@@ -61,6 +61,7 @@ Options PlayOptions(const PlaySetup& setup, const fs::path& work)
     }
     o.contentDir = setup.contentDir.string();
     std::copy(std::begin(setup.safeArea), std::end(setup.safeArea), std::begin(o.safeArea));
+    o.safeAreaGiven = true;
     return o;
 }
 
