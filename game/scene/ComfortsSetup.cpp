@@ -195,7 +195,9 @@ PlayRecorder& BuildRecorder(SceneContext& ctx)
 void BuildWinRecord(SceneContext& ctx, PlayRecorder& recorder)
 {
     GameObject* won = ScreenObject(ctx, UIPanelType::GameWon);
-    GameObject* card = won ? Child(*won, "Card") : nullptr;
+    // The card stands in the panel's safe-area node.
+    GameObject* safe = won ? Child(*won, "Safe") : nullptr;
+    GameObject* card = safe ? Child(*safe, "Card") : nullptr;
     if (!card) {
         engine::Log::Error("BuildComforts: the win panel has no card; no record is shown on it");
         return;
@@ -244,6 +246,9 @@ void BuildMap(SceneContext& ctx, GameObject& hud)
         return;
     }
     engine::Button& open = RoundButton(ctx, *bar, "map", UiIcon::Map, TEAL, { 0.0f, 0.5f }, { 226.0f, 0.0f }, 104.0f);
+    if (ScreenLayout* layout = ctx.screenLayout) {
+        layout->m_BarButtons.push_back({ "map", &open.gameObject() });
+    }
 
     GameObject& root = ctx.scene.CreateObject("LevelMap", panelCanvas);
     root.AddComponent<engine::UiRect>().SetStretched();

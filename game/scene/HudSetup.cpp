@@ -285,7 +285,8 @@ GamehudScreen& BuildDisplay(HudBuilder& b, GameObject& canvas, engine::Button*& 
     if (ScreenLayout* layout = ctx.screenLayout) {
         layout->m_Canvas = canvas.GetComponent<engine::Canvas>();
         layout->m_TopBar = &bar;
-        layout->m_Settings = &settingsButton->gameObject();
+        layout->m_BarButtons = { { "settings", &settingsButton->gameObject() } };
+        layout->m_DifficultyPill = &pill;
         layout->m_Counter = &chip;
         layout->m_LevelLabel = &level.gameObject();
         layout->m_SideButtons = {

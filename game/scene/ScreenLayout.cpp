@@ -30,7 +30,10 @@ constexpr float GAP = 24.0f; // between neighbouring regions
 constexpr float ROW_GAP = 16.0f; // between the hold row and the box row
 constexpr float TOP_BAR_WIDTH = 1040.0f;
 constexpr float TOP_BAR_HEIGHT = 184.0f;
-constexpr float SETTINGS_SIZE = 128.0f;
+constexpr float SETTINGS_SIZE = 128.0f; // the bar grows with it when fingers need more
+constexpr float BAR_INSET = 32.0f; // the first bar button from the bar's left end
+constexpr float BAR_BUTTON_GAP = 16.0f;
+constexpr float LEVEL_LABEL_WIDTH = 440.0f;
 constexpr float BUTTON_GAP = 32.0f;
 constexpr float SLIDER_THICKNESS = 84.0f; // the slider's rectangle across its track
 constexpr float SLIDER_HANDLE = 0.95f; // the handle's share of it
@@ -316,20 +319,43 @@ void ScreenLayout::LayOutDisplay(float s, vec2 safeSize)
     // The bar grows as a whole when fingers need a larger settings button than the design,
     // as far as the width allows; the button takes what is left.
     const float settings = std::max(SETTINGS_SIZE, touch);
-    const float room = safeSize.x / s - 2.0f * MARGIN;
-    const float barScale = std::clamp(std::min(settings / SETTINGS_SIZE, room / TOP_BAR_WIDTH), 0.1f, 4.0f);
+    const float width = safeSize.x / s - 2.0f * MARGIN;
+    const float barScale = std::clamp(std::min(settings / SETTINGS_SIZE, width / TOP_BAR_WIDTH), 0.1f, 4.0f);
     if (engine::UiRect* bar = RectOf(m_TopBar)) {
         bar->SetCentered(
             { 0.5f, 0.0f }, { TOP_BAR_WIDTH, TOP_BAR_HEIGHT }, { 0.0f, MARGIN + 0.5f * TOP_BAR_HEIGHT * barScale });
         bar->transform().SetLocalScale(vec3(barScale, barScale, 1.0f));
         m_Rects["topBar"] = bar->ScreenRect();
     }
-    if (engine::GameObject* o = m_Settings.Get()) {
-        const float k = std::max(1.0f, settings / (SETTINGS_SIZE * barScale));
-        o->transform().SetLocalScale(vec3(k, k, 1.0f));
+    // The bar's buttons from its left end, each as large as fingers need (in bar units).
+    float x = BAR_INSET;
+    for (const SideButton& b : m_BarButtons) {
+        engine::UiRect* r = RectOf(b.object);
+        if (!r) {
+            continue;
+        }
+        const float design = r->sizeDelta.x;
+        const float k = std::max(1.0f, touch / (design * barScale));
+        r->transform().SetLocalScale(vec3(k, k, 1.0f));
+        r->anchorMin = r->anchorMax = { 0.0f, 0.5f };
+        r->anchoredPosition = { x + 0.5f * design * k, 0.0f };
+        x += design * k + BAR_BUTTON_GAP;
+        m_Rects[b.name] = r->ScreenRect();
     }
-    if (const engine::UiRect* r = RectOf(m_Settings)) {
-        m_Rects["settings"] = r->ScreenRect();
+    // The level line and the difficulty in the middle of the room before the counter.
+    float counterLeft = TOP_BAR_WIDTH;
+    if (const engine::UiRect* c = RectOf(m_Counter)) {
+        counterLeft = TOP_BAR_WIDTH + c->anchoredPosition.x - 0.5f * c->sizeDelta.x;
+    }
+    const float middle = 0.5f * (x + counterLeft) - 0.5f * TOP_BAR_WIDTH;
+    const float room = std::max(counterLeft - x - BAR_BUTTON_GAP, 0.0f);
+    for (const auto* ref : { &m_LevelLabel, &m_DifficultyPill }) {
+        if (engine::UiRect* r = RectOf(*ref)) {
+            r->anchoredPosition.x = middle;
+            if (ref == &m_LevelLabel) {
+                r->sizeDelta.x = std::min(LEVEL_LABEL_WIDTH, room);
+            }
+        }
     }
     const float button = std::max(sideButtonSize, touch);
     for (const SideButton& b : m_SideButtons) {

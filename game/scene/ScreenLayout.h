@@ -50,7 +50,7 @@ class Slider;
 
 class ScreenLayout : public engine::Component {
 public:
-    // One round button of the display's side column.
+    // One round button of the display: in the side column or at the top bar's left end.
     struct SideButton {
         std::string name; // its name in the `layout` trace event
         engine::Ref<engine::GameObject> object; // a centred UiRect of its design size
@@ -68,9 +68,13 @@ public:
     // Display (configured by the scene).
     engine::Ref<engine::Canvas> m_Canvas; // Fit mode
     engine::Ref<engine::GameObject> m_TopBar;
-    engine::Ref<engine::GameObject> m_Settings;
+    // The top bar's buttons from its left end (settings first), each at least the touch
+    // target; the level line and its difficulty take the middle of what they leave before
+    // the counter.
+    std::vector<SideButton> m_BarButtons;
     engine::Ref<engine::GameObject> m_Counter;
     engine::Ref<engine::GameObject> m_LevelLabel;
+    engine::Ref<engine::GameObject> m_DifficultyPill;
     std::vector<SideButton> m_SideButtons;
     float sideButtonSize = 124.0f; // design size, canvas units
     engine::Ref<engine::GameObject> m_ZoomStrip; // the slider's background strip

@@ -107,6 +107,9 @@ TEST(ScreenShapes, EveryElementIsWholeInsideTheSafeAreaAndNothingOverlaps)
         for (int i = 0; i < 6; ++i) {
             separate.push_back("hold" + std::to_string(i));
         }
+        if (rects.contains("hint")) {
+            separate.push_back("hint");
+        }
         for (std::size_t a = 0; a < separate.size(); ++a) {
             for (std::size_t b = a + 1; b < separate.size(); ++b) {
                 EXPECT_FALSE(Overlap(ToRect(rects[separate[a]]), ToRect(rects[separate[b]])))
@@ -114,8 +117,24 @@ TEST(ScreenShapes, EveryElementIsWholeInsideTheSafeAreaAndNothingOverlaps)
             }
         }
 
+        // Inside the top bar: its buttons, the level line and the counter side by side.
+        std::vector<std::string> bar = { "settings", "levelLabel", "counter" };
+        if (rects.contains("map")) {
+            bar.push_back("map");
+        }
+        for (std::size_t a = 0; a < bar.size(); ++a) {
+            for (std::size_t b = a + 1; b < bar.size(); ++b) {
+                EXPECT_FALSE(Overlap(ToRect(rects[bar[a]]), ToRect(rects[bar[b]])))
+                    << bar[a] << " and " << bar[b] << ": " << rects[bar[a]] << " " << rects[bar[b]];
+            }
+        }
+
         if (shape.phone) {
-            for (const char* name : { "settings", "resetLevel", "resetView", "skipLevel", "zoomThumb" }) {
+            for (const char* name :
+                { "settings", "map", "resetLevel", "resetView", "skipLevel", "hint", "zoomThumb" }) {
+                if (!rects.contains(name)) {
+                    continue;
+                }
                 const Rect r = ToRect(rects[name]);
                 EXPECT_GE(std::min(r.w, r.h), TouchTarget(shape) - tolerance) << name << " " << rects[name];
             }
