@@ -26,7 +26,8 @@ std::string GameSession::FindContentDir(const std::string& option)
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path candidate : { exe.parent_path() / "content", exe.parent_path().parent_path() / "content" }) {
+        for (const fs::path& candidate :
+            { exe.parent_path() / "content", exe.parent_path().parent_path() / "content" }) {
             if (fs::is_regular_file(candidate / "tuning.json", ec)) {
                 return candidate.string();
             }

@@ -10,6 +10,8 @@ ZZ_GL_FUNCTIONS(ZZ_GL_DEFINE)
 
 bool Load(const char** missing)
 {
+// A type cannot be parenthesised as a template argument.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ZZ_GL_LOAD(type, name)                                                                                         \
     name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                                       \
     if (!name) {                                                                                                       \
@@ -20,6 +22,7 @@ bool Load(const char** missing)
     }
     ZZ_GL_FUNCTIONS(ZZ_GL_LOAD)
 #undef ZZ_GL_LOAD
+    // NOLINTEND(bugprone-macro-parentheses)
     return true;
 }
 

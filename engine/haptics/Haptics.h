@@ -9,7 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Notification.h"
 
-struct _SDL_GameController;
+struct _SDL_GameController; // NOLINT(bugprone-reserved-identifier): SDL's own name
 
 namespace engine {
 

@@ -111,7 +111,7 @@ int TweenManager::KillAll(bool complete)
 
 void TweenManager::SetCapacity(int tweens, int sequences)
 {
-    m_Tweens.reserve(static_cast<std::size_t>(std::max(0, tweens) + std::max(0, sequences)));
+    m_Tweens.reserve(static_cast<std::size_t>(std::max(0, tweens)) + static_cast<std::size_t>(std::max(0, sequences)));
 }
 
 void TweenManager::SetDefaultEase(Ease ease)

@@ -40,8 +40,10 @@ void GridPositioner::SavePositions()
     savedPositions.clear();
     RecomputeTotal();
     for (int i = 0; i < m_TotalGridCount; ++i) {
-        savedPositions.emplace_back(spacingX * static_cast<float>(i % columns) * static_cast<float>(xDirection), 0.0f,
-            spacingY * static_cast<float>(i / columns) * static_cast<float>(yDirection));
+        const int column = i % columns;
+        const int row = i / columns;
+        savedPositions.emplace_back(spacingX * static_cast<float>(column) * static_cast<float>(xDirection), 0.0f,
+            spacingY * static_cast<float>(row) * static_cast<float>(yDirection));
     }
 }
 

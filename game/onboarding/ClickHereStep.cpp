@@ -44,7 +44,7 @@ void ClickHereStep::TriggerStep()
         pointer->Show();
     }
     if (m_Data.ShowMessage) {
-        if (OnboardingMessageHandler* message = manager->messageHandler()) {
+        if (OnboardingMessageHandler* message = manager->MessageHandler()) {
             message->SetMessage(m_Data.OnboardingMessage);
             message->Show();
         }

@@ -48,7 +48,7 @@ public:
     void ClearSavedData();
 
     OnboardingHandPointer* HandPointer() const { return m_HandPointer.Get(); }
-    OnboardingMessageHandler* messageHandler() const { return m_MessageHandler.Get(); }
+    OnboardingMessageHandler* MessageHandler() const { return m_MessageHandler.Get(); }
     // Completed once the index has passed every step, otherwise Idle (never Running).
     OnboardingState CurrentState() const;
     // The runner's own state: Running only while a shown step accepts its moment.

@@ -4,7 +4,7 @@
 #include "game/onboarding/OnboardingMessageHandler.h"
 
 SimpleMessageStep::SimpleMessageStep(OnboardingManager& manager, SimpleMessageStepData data)
-    : m_MessageHandler(manager.messageHandler())
+    : m_MessageHandler(manager.MessageHandler())
     , m_Data(std::move(data))
 { }
 

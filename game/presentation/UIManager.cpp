@@ -78,7 +78,7 @@ void UIManager::HidePanel(UIPanelType type)
     }
 }
 
-void UIManager::UpdatePanel(UIPanelType type, std::any data)
+void UIManager::UpdatePanel(UIPanelType type, const std::any& data)
 {
     m_PanelData[type] = data;
     if (BaseUIScreen* screen = GetScreen(type)) {

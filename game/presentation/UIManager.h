@@ -39,7 +39,7 @@ public:
     // Hides one panel; the current panel is left unchanged.
     void HidePanel(UIPanelType type);
     // Hands data (any record, or none) to the panel's screen; visibility does not change.
-    void UpdatePanel(UIPanelType type, std::any data);
+    void UpdatePanel(UIPanelType type, const std::any& data);
     // Hides the current panel; the current panel becomes None.
     void HideCurrentPanel();
     // Reports button through OnGameButtonClicked when anyone listens.

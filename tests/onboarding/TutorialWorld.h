@@ -124,7 +124,7 @@ public:
     int Stored() { return Store().GetInt(OnboardingManager::OB_SAVE_NAME, -1); }
     OnboardingManager& Manager() { return *CoreSystems::Instance().GetManager<OnboardingManager>(); }
     OnboardingHandPointer& Pointer() { return *Manager().HandPointer(); }
-    OnboardingMessageHandler& Message() { return *Manager().messageHandler(); }
+    OnboardingMessageHandler& Message() { return *Manager().MessageHandler(); }
     ZezodOdudovuOnboarding& Script() { return *m_Script; }
 
     bool HandShown() const { return m_Hand && m_Hand->ActiveInHierarchy(); }
