@@ -37,9 +37,10 @@ double GameplayManager::SecondsSinceLastMove() const
 
 void GameplayManager::Start()
 {
-    CoreSystems& core = CoreSystems::Instance();
-    m_UIManager.Reset(core.GetManager<UIManager>());
-    m_AudioManager.Reset(core.GetManager<AudioManager>());
+    if (CoreSystems* core = m_CoreSystems.Get()) {
+        m_UIManager.Reset(core->GetManager<UIManager>());
+        m_AudioManager.Reset(core->GetManager<AudioManager>());
+    }
     SetOrbit(true);
     m_AllowGameplay = true;
 }
@@ -203,7 +204,7 @@ void GameplayManager::HandleGameWon()
             }
         },
         WIN_PANEL_DELAY));
-    if (GameManager* gm = GameManager::Instance()) {
+    if (GameManager* gm = m_GameManager.Get()) {
         gm->OnLevelCompleted();
     }
 }

@@ -32,6 +32,8 @@ class AudioManager;
 class BlockFigureInitializer;
 class BlockSorter;
 class CompletionArea;
+class CoreSystems;
+class GameManager;
 class InputGameEvents;
 class ITapReciever;
 class LegoBlock;
@@ -52,6 +54,10 @@ public:
 
     // Configuration (set by the scene).
     InputGameEvents* m_InputEvents = nullptr;
+    // The scene's registry (its UIManager and AudioManager are fetched at start) and the game
+    // manager kept across loads (told of a win).
+    engine::Ref<CoreSystems> m_CoreSystems;
+    engine::Ref<GameManager> m_GameManager;
     engine::Ref<BlockSorter> m_BlockSorter;
     engine::Ref<CompletionArea> m_CompletionArea;
     engine::Ref<BlockFigureInitializer> m_FigureInitializer;

@@ -41,7 +41,7 @@ void ZezodOdudovuOnboarding::OnDisable()
 
 void ZezodOdudovuOnboarding::Start()
 {
-    OnboardingManager* manager = CoreSystems::Instance().GetManager<OnboardingManager>();
+    OnboardingManager* manager = m_CoreSystems ? m_CoreSystems->GetManager<OnboardingManager>() : nullptr;
     m_OnboardingManager = manager;
     if (!manager) {
         engine::Log::Error("ZezodOdudovuOnboarding: no OnboardingManager is registered; the tutorial does not run");

@@ -26,6 +26,7 @@ namespace engine {
 class GameObject;
 }
 
+class CoreSystems;
 class OnboardingManager;
 
 class ZezodOdudovuOnboarding : public engine::Component {
@@ -40,6 +41,7 @@ public:
     OnboardingManager* Manager() const { return m_OnboardingManager.Get(); }
 
     // Configuration (set by the scene).
+    engine::Ref<CoreSystems> m_CoreSystems; // the OnboardingManager is fetched from it at start
     engine::Ref<engine::GameObject> m_FirstClickableBlock;
     // Asked as the first step shows, for what to point at then (the first brick may have been
     // taken during the first wait); may be empty.

@@ -86,7 +86,9 @@ void BuildFlow(SceneContext& ctx)
     manager.SetOnNextLevel(&ctx.assets.nextLevel);
     manager.SetLevelManager(&levels);
     manager.SetSaveDataID(ctx.tuning.Get<int>("saveDataId", 1));
-    ctx.gameManager = &manager;
+    // The game manager that plays this scene: the one kept from an earlier load, else this
+    // copy (on the first load it is the one that stays).
+    ctx.gameManager = GameManager::Instance() ? GameManager::Instance() : &manager;
     ctx.levelManager = &levels;
 
     int overrideIndex = -1;
@@ -223,6 +225,8 @@ void BuildGameplay(SceneContext& ctx)
 {
     auto& gameplay = ctx.scene.CreateObject("GameplayManager").AddComponent<GameplayManager>();
     gameplay.m_InputEvents = &ctx.assets.inputEvents;
+    gameplay.m_CoreSystems = RequireCollaborator(ctx.coreSystems, "GameplayManager", "CoreSystems");
+    gameplay.m_GameManager = RequireCollaborator(ctx.gameManager, "GameplayManager", "GameManager");
     gameplay.m_BlockSorter = ctx.blockSorter;
     gameplay.m_CompletionArea = ctx.completionArea;
     gameplay.m_FigureInitializer = ctx.figureInitializer;
@@ -231,6 +235,11 @@ void BuildGameplay(SceneContext& ctx)
 }
 
 } // namespace
+
+void ReportMissingCollaborator(const char* who, const char* what)
+{
+    engine::Log::Error(std::string("scene: ") + who + " needs a " + what + ", and the scene has none");
+}
 
 engine::GameObject& AddCoreManagerObject(SceneContext& ctx, const std::string& name)
 {

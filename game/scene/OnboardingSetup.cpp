@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
+#include "game/core/CoreSystems.h"
 #include "game/input/TapNotifier.h"
 #include "game/onboarding/OnboardingHandPointer.h"
 #include "game/onboarding/OnboardingManager.h"
@@ -182,6 +183,7 @@ void BuildOnboarding(SceneContext& ctx)
     GameObject& script = ctx.scene.CreateObject("ZezodOdudovuOnboarding");
     auto& tutorial = script.AddComponent<ZezodOdudovuOnboarding>();
     tutorial.SetExecutionOrder(TUTORIAL_EXECUTION_ORDER);
+    tutorial.m_CoreSystems = RequireCollaborator(ctx.coreSystems, "ZezodOdudovuOnboarding", "CoreSystems");
     tutorial.m_OnBlockRemoved = &ctx.assets.brickRemoved;
     tutorial.m_OnTransparencyTriggered = &ctx.assets.figureSeeThrough;
     tutorial.m_OnObjectRotated = &ctx.assets.figureRotated;

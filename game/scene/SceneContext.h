@@ -47,7 +47,7 @@ struct SceneContext {
     const Tuning& tuning;
 
     engine::Camera* camera = nullptr;
-    GameManager* gameManager = nullptr;
+    GameManager* gameManager = nullptr; // the one kept across loads, not the copy of this build
     LevelManager* levelManager = nullptr;
     CoreSystems* coreSystems = nullptr;
     UIManager* uiManager = nullptr;
@@ -66,6 +66,19 @@ struct SceneContext {
     GameplayManager* gameplayManager = nullptr;
     ScreenLayout* screenLayout = nullptr;
 };
+
+// Components find their collaborators through configured references that the scene function
+// sets. A collaborator the scene lacks is an error of the scene function, reported while the
+// scene is built: RequireCollaborator returns component, and logs an error naming who needs
+// what when it is nullptr (who then goes without, as its contract says).
+void ReportMissingCollaborator(const char* who, const char* what);
+template <class T> T* RequireCollaborator(T* component, const char* who, const char* what)
+{
+    if (!component) {
+        ReportMissingCollaborator(who, what);
+    }
+    return component;
+}
 
 // Adds an object under the core-systems registry for one core manager; managers are
 // initialised in the order they are added. The caller adds the manager component to it.
