@@ -97,7 +97,7 @@ bool ParseSafeArea(const std::string& text, float (&insets)[4])
             return false;
         }
         // Finite and at most a very large screen: an inset is a part of the screen.
-        if (part.find_first_not_of(" ", used) != std::string::npos || !(values[count] >= 0.0f)
+        if (part.find_first_not_of(' ', used) != std::string::npos || !(values[count] >= 0.0f)
             || !(values[count] <= 100000.0f)) {
             return false;
         }
