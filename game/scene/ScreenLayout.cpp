@@ -87,6 +87,7 @@ engine::UiRect* RectOf(const engine::Ref<engine::GameObject>& object)
 std::vector<vec3> BoxCorners(const vec3& lo, const vec3& hi)
 {
     std::vector<vec3> out;
+    out.reserve(8);
     for (int i = 0; i < 8; ++i) {
         out.emplace_back(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
     }
