@@ -18,6 +18,29 @@
 #include "game/flow/GameplayManager.h"
 #include "game/input/InputGameEvents.h"
 
+bool FollowPlay(const GameplayManager& gameplay, AutoPlayer::Result& result, double startTime, double lastTapTime,
+    float stuckSeconds, float thinkSeconds)
+{
+    if (const BlockSorter* sorter = gameplay.m_BlockSorter.Get(); sorter && sorter->HasPositions()) {
+        result.largestBufferUse
+            = std::max(result.largestBufferUse, sorter->ConfiguredPositionCount() - sorter->GetFreeSpotCount());
+    }
+    if (gameplay.IsWon() || gameplay.IsLost()) {
+        result.finished = true;
+        result.won = gameplay.IsWon();
+        result.seconds = engine::Time::Now() - startTime;
+        return false;
+    }
+    const double now = engine::Time::Now();
+    if (now - std::max(lastTapTime, startTime) > stuckSeconds) {
+        result.finished = true;
+        result.stuck = true;
+        result.seconds = now - startTime;
+        return false;
+    }
+    return gameplay.AllowGameplay() && !gameplay.IsOnCooldown() && now - lastTapTime >= thinkSeconds;
+}
+
 void AutoPlayer::Start()
 {
     m_StartTime = engine::Time::Now();
@@ -29,24 +52,8 @@ void AutoPlayer::Update()
     if (m_Result.finished || !gameplay) {
         return;
     }
-    if (BlockSorter* sorter = gameplay->m_BlockSorter.Get(); sorter && sorter->HasPositions()) {
-        m_Result.largestBufferUse
-            = std::max(m_Result.largestBufferUse, sorter->ConfiguredPositionCount() - sorter->GetFreeSpotCount());
-    }
-    if (gameplay->IsWon() || gameplay->IsLost()) {
-        m_Result.finished = true;
-        m_Result.won = gameplay->IsWon();
-        m_Result.seconds = engine::Time::Now() - m_StartTime;
-        return;
-    }
     const double now = engine::Time::Now();
-    if (now - std::max(m_LastTapTime, m_StartTime) > stuckSeconds) {
-        m_Result.finished = true;
-        m_Result.stuck = true;
-        m_Result.seconds = now - m_StartTime;
-        return;
-    }
-    if (!gameplay->AllowGameplay() || gameplay->IsOnCooldown() || now - m_LastTapTime < thinkSeconds) {
+    if (!FollowPlay(*gameplay, m_Result, m_StartTime, m_LastTapTime, stuckSeconds, thinkSeconds)) {
         return;
     }
     bool straight = false;

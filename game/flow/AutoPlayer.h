@@ -90,3 +90,9 @@ private:
     mutable Plan m_Plan;
     mutable bool m_HavePlan = false;
 };
+
+// What both built-in players do each frame before they choose: note the buffer use and the end
+// of the play (won, lost, or no tap for stuckSeconds) in result. True when the play goes on
+// and a tap may follow now (play allowed, no tap being handled, thinkSeconds since the last).
+bool FollowPlay(const GameplayManager& gameplay, AutoPlayer::Result& result, double startTime, double lastTapTime,
+    float stuckSeconds, float thinkSeconds);

@@ -24,24 +24,8 @@ void CasualPlayer::Update()
     if (m_Result.finished || !gameplay) {
         return;
     }
-    if (BlockSorter* sorter = gameplay->m_BlockSorter.Get(); sorter && sorter->HasPositions()) {
-        m_Result.largestBufferUse
-            = std::max(m_Result.largestBufferUse, sorter->ConfiguredPositionCount() - sorter->GetFreeSpotCount());
-    }
-    if (gameplay->IsWon() || gameplay->IsLost()) {
-        m_Result.finished = true;
-        m_Result.won = gameplay->IsWon();
-        m_Result.seconds = engine::Time::Now() - m_StartTime;
-        return;
-    }
     const double now = engine::Time::Now();
-    if (now - std::max(m_LastTapTime, m_StartTime) > stuckSeconds) {
-        m_Result.finished = true;
-        m_Result.stuck = true;
-        m_Result.seconds = now - m_StartTime;
-        return;
-    }
-    if (!gameplay->AllowGameplay() || gameplay->IsOnCooldown() || now - m_LastTapTime < thinkSeconds) {
+    if (!FollowPlay(*gameplay, m_Result, m_StartTime, m_LastTapTime, stuckSeconds, thinkSeconds)) {
         return;
     }
     LegoBlock* brick = ChooseBrick();
