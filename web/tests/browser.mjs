@@ -70,7 +70,15 @@ export async function serveSite(port = 0) {
   }
   const server = await startServer({ dir: SITE, port, host: '127.0.0.1' });
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return { server, url, close: () => new Promise((r) => server.close(() => r())) };
+  return {
+    server,
+    url,
+    // Open keep-alive connections go too: a stopped server answers nothing.
+    close: () => new Promise((r) => {
+      server.close(() => r());
+      server.closeAllConnections();
+    }),
+  };
 }
 
 // Opens the game in a phone-shaped tab and collects the console. The trace lines (JSON with

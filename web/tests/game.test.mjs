@@ -175,3 +175,27 @@ test('a reload keeps the progress: the next level loads', async () => {
   assert.equal(loaded.number, 2);
   await page.close();
 });
+
+test('after the first visit the game starts from the service worker with the server stopped', async () => {
+  const own = await launchBrowser();
+  const server = await serveSite();
+  try {
+    const page = await openGame(own, server.url, { query: '?trace=1' });
+    await waitFirstFrame(page);
+    await page.waitForFunction(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      return !!reg.active && reg.active.state === 'activated' && !!navigator.serviceWorker.controller;
+    }, { timeout: 60000, polling: 200 });
+    const cached = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('zezod-')));
+    assert.deepEqual(cached, ['zezod-' + (await page.evaluate(() => window.zezodPage.version))]);
+    await server.close();
+    page.trace.length = 0;
+    await page.reload({ waitUntil: 'load' });
+    await waitFirstFrame(page);
+    await waitForEvent(page, (e) => e.ev === 'level_loaded');
+    await page.close();
+  } finally {
+    await own.close();
+    await server.close().catch(() => {});
+  }
+});
