@@ -134,8 +134,11 @@
     return [s.paddingLeft, s.paddingTop, s.paddingRight, s.paddingBottom].map((v) => parseFloat(v) || 0);
   }
 
+  // The game lays its UI out in drawable pixels: CSS pixels times the canvas's pixel ratio.
   function feedInsets() {
-    if (Module._zezod_web_set_insets) Module._zezod_web_set_insets(...readInsets());
+    if (!Module._zezod_web_set_insets) return;
+    const scale = canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : devicePixelRatio;
+    Module._zezod_web_set_insets(...readInsets().map((v) => v * scale));
   }
 
   function onVisibility() {
@@ -229,7 +232,8 @@
     }
     trackAudioContexts();
     document.addEventListener('visibilitychange', onVisibility);
-    addEventListener('resize', () => Module._zezod_web_set_insets && feedInsets());
+    // After a resize or a turn SDL sizes the canvas anew within a frame; the insets follow.
+    addEventListener('resize', () => requestAnimationFrame(feedInsets));
     // Keep the page still: no pinch zoom, no double-tap zoom, no pull-to-refresh.
     for (const type of ['gesturestart', 'dblclick']) addEventListener(type, (e) => e.preventDefault());
     document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/Screen.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/store/Store.h"
@@ -151,11 +152,11 @@ EMSCRIPTEN_KEEPALIVE double zezod_web_time_scale()
     return engine::Time::TimeScale();
 }
 
-// The page's safe-area insets in CSS pixels (env(safe-area-inset-*)).
+// The page's safe-area insets (env(safe-area-inset-*)), already in drawable pixels.
 EMSCRIPTEN_KEEPALIVE void zezod_web_set_insets(double left, double top, double right, double bottom)
 {
-    engine::Log::Info("safe-area insets from the page: " + std::to_string(left) + "," + std::to_string(top) + ","
-        + std::to_string(right) + "," + std::to_string(bottom));
+    engine::Screen::SetSafeArea(
+        { static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom) });
 }
 }
 
