@@ -41,18 +41,23 @@ void PlayRecorder::HandleBlockBuffered()
 
 void PlayRecorder::HandleLevelWon(int)
 {
+    if (const BlockSorter* sorter = m_BlockSorter.Get()) {
+        m_Figures.holdPositions = sorter->ConfiguredPositionCount();
+    }
+    m_Figures.millis = static_cast<int>(std::lround(std::max(0.0, engine::Time::Now() - m_StartTime) * 1000.0));
     // The level actually built: --level N plays another than the progress points at.
     const LevelManager* levels = m_LevelManager.Get();
     const int level = levels ? levels->LastLoadedLevel() : -1;
     const GameManager* manager = m_GameManager.Get();
     const std::string file = levels ? levels->LevelFileName(level) : std::string();
     if (file.empty() || !manager || !manager->ProgressInStore()) {
-        return; // a level played from its own file keeps no record, as it keeps no progress
+        // A level played from its own file keeps no record, as it keeps no progress: the win
+        // panel shows this play alone.
+        RecordUpdate alone;
+        alone.stars = StarsFor(m_Figures.largestBufferUse, m_Figures.holdPositions);
+        m_LastWin = alone;
+        return;
     }
-    if (const BlockSorter* sorter = m_BlockSorter.Get()) {
-        m_Figures.holdPositions = sorter->ConfiguredPositionCount();
-    }
-    m_Figures.millis = static_cast<int>(std::lround(std::max(0.0, engine::Time::Now() - m_StartTime) * 1000.0));
     m_LastWin = RecordWin(engine::Engine::Get().Service<engine::Store>(), file, m_Figures);
     engine::Trace::Emit("level_record",
         { { "level", level }, { "file", file }, { "buffered", m_Figures.buffered },
