@@ -110,6 +110,7 @@ private:
     bool m_Started = false;
     bool m_StartQueued = false;
     bool m_Destroyed = false;
+    bool m_AttachQueued = false; // added during the destroy flush, not yet on its object
 };
 
 } // namespace engine

@@ -65,9 +65,7 @@ void GameObject::OnHierarchyChanged()
 void GameObject::Attach(std::unique_ptr<Component> c)
 {
     c->m_Owner = this;
-    Component& ref = *c;
-    m_Components.push_back(std::move(c));
-    m_Scene->Register(ref);
+    m_Scene->Attach(std::move(c));
 }
 
 void GameObject::DontDestroyOnLoad()

@@ -30,6 +30,7 @@ Scene::Scene() = default;
 Scene::~Scene()
 {
     // Tear down without running lifecycle steps: the engine is going away.
+    m_QueuedAttach.clear();
     m_Updating.items.clear();
     m_LateUpdating.items.clear();
     m_Objects.clear();
@@ -69,6 +70,18 @@ void Scene::EndBatch()
     }
 }
 
+void Scene::Attach(std::unique_ptr<Component> c)
+{
+    if (m_Flushing) {
+        c->m_AttachQueued = true;
+        m_QueuedAttach.push_back(std::move(c));
+        return;
+    }
+    Component& ref = *c;
+    ref.m_Owner->m_Components.push_back(std::move(c));
+    Register(ref);
+}
+
 void Scene::Register(Component& c)
 {
     c.m_Sequence = m_NextSequence++;
@@ -90,7 +103,7 @@ void Scene::Register(Component& c)
 
 void Scene::ActivateComponent(Component& c)
 {
-    if (c.m_Destroyed || c.m_Owner->m_PendingDestroy) {
+    if (c.m_Destroyed || c.m_AttachQueued || c.m_Owner->m_PendingDestroy) {
         return;
     }
     if (!c.m_Awoken) {
@@ -272,13 +285,35 @@ void Scene::FlushDestroyed()
     // Components destroyed on their own are freed when the flush ends: a destroy handler may queue
     // one again while it is being destroyed, and the queue must still be able to look at it.
     std::vector<std::unique_ptr<Component>> released;
-    // Destroy handlers may destroy more objects and components: loop until nothing is pending.
-    while (!m_PendingComponentDestroy.empty() || !m_PendingDestroy.empty()) {
+    struct FlushScope {
+        bool& flag;
+        explicit FlushScope(bool& f)
+            : flag(f)
+        {
+            flag = true;
+        }
+        ~FlushScope() { flag = false; }
+    } flushing { m_Flushing };
+    // A component added during the flush and dropped before it joined its object.
+    auto dropQueued = [&](Component* c) {
+        auto it = std::find_if(m_QueuedAttach.begin(), m_QueuedAttach.end(),
+            [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        c->m_Destroyed = true;
+        released.push_back(std::move(*it));
+        m_QueuedAttach.erase(it);
+    };
+    // Destroy handlers may destroy more objects and components and add components: loop until
+    // nothing is pending.
+    while (!m_PendingComponentDestroy.empty() || !m_PendingDestroy.empty() || !m_QueuedAttach.empty()) {
         while (!m_PendingComponentDestroy.empty()) {
             std::vector<Component*> comps;
             comps.swap(m_PendingComponentDestroy);
             for (Component* c : comps) {
                 if (c->m_Destroyed) {
+                    continue;
+                }
+                if (c->m_AttachQueued) {
+                    dropQueued(c);
                     continue;
                 }
                 DeactivateComponent(*c);
@@ -340,12 +375,38 @@ void Scene::FlushDestroyed()
             }
             std::erase_if(m_PendingStart, [](Component* c) { return c->m_Destroyed; });
             std::erase_if(m_PendingComponentDestroy, [](Component* c) { return c->m_Owner->m_PendingDestroy; });
+            std::vector<Component*> orphans;
+            for (const auto& c : m_QueuedAttach) {
+                if (inRound(c->m_Owner)) {
+                    orphans.push_back(c.get());
+                }
+            }
+            for (Component* c : orphans) {
+                dropQueued(c);
+            }
             // Objects before the first doomed one stay where they are.
             const auto from = std::lower_bound(m_Objects.begin(), m_Objects.end(), doomed.front(),
                 [&](const std::unique_ptr<GameObject>& o, const GameObject* d) { return byCreation(o.get(), d); });
             m_Objects.erase(std::remove_if(from, m_Objects.end(),
                                 [&](const std::unique_ptr<GameObject>& o) { return inRound(o.get()); }),
                 m_Objects.end());
+        }
+
+        // Components added by the handlers above join their objects; their own Awake may add,
+        // destroy and queue more, which the next pass takes.
+        std::vector<std::unique_ptr<Component>> joining;
+        joining.swap(m_QueuedAttach);
+        for (auto& c : joining) {
+            c->m_AttachQueued = false;
+            if (std::erase(m_PendingComponentDestroy, c.get()) > 0) {
+                // Destroyed before it joined: it never wakes.
+                c->m_Destroyed = true;
+                released.push_back(std::move(c));
+                continue;
+            }
+            Component& ref = *c;
+            ref.m_Owner->m_Components.push_back(std::move(c));
+            Register(ref);
         }
     }
 

@@ -84,6 +84,9 @@ public:
     void RunStartSteps();
     void RunUpdates();
     void RunLateUpdates();
+    // A component added by a handler this runs (OnDisable, OnDestroy) joins its object once that
+    // round of handlers is over: GetComponent does not find it before, and it is dropped, never
+    // awoken, when it is destroyed first or its object goes in the same flush.
     void FlushDestroyed();
     // Destroys every object not marked persistent, at once (used by scene loads).
     void DestroyAllTransient();
@@ -92,6 +95,8 @@ private:
     friend class GameObject;
     friend class Component;
 
+    // Adds a component to its owner (already set), or queues it while the destroy flush runs.
+    void Attach(std::unique_ptr<Component> c);
     void Register(Component& c);
     void QueueStart(Component& c);
     void ActivateComponent(Component& c);
@@ -117,6 +122,10 @@ private:
     std::vector<Component*> m_BatchComponents;
     std::vector<GameObject*> m_PendingDestroy;
     std::vector<Component*> m_PendingComponentDestroy;
+    // Components added by destroy handlers: they join their objects once the handlers of the
+    // current round have run (a handler may be walking its object's components).
+    std::vector<std::unique_ptr<Component>> m_QueuedAttach;
+    bool m_Flushing = false;
     struct TimedDestroy {
         Ref<GameObject> target;
         double time;

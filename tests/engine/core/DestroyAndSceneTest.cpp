@@ -207,6 +207,69 @@ TEST_F(Destruction, AComponentAddedAndDestroyedInOneUpdateNeverStarts)
         ElementsAre("a.Update", "q.Awake", "q.OnEnable", "q.OnDisable", "q.OnDestroy", "a.Update", "a.Update"));
 }
 
+// A destroy handler that adds a component: where, from which step, and what the frame shows.
+struct AddInHandler {
+    const char* name;
+    Step step; // OnDisable or OnDestroy of the probe "self"
+    bool destroyObject; // self's object is destroyed (else only the probe)
+    bool toOther; // the new component goes on "other", else on self's object
+    bool thenDestroyIt; // the handler destroys the new component at once
+    Lines frame; // the journal of the frame of the destroy, after self's handlers
+    std::size_t objectsLeft;
+};
+
+class AddInsideDestroyFlush : public Destruction, public ::testing::WithParamInterface<AddInHandler> { };
+
+// The handler runs while the flush walks the object's components: the new component is queued
+// (a vector that grew under the walk was read after it had been freed).
+TEST_P(AddInsideDestroyFlush, JoinsWhenTheHandlerIsDoneOrGoesWithItsObject)
+{
+    const AddInHandler& p = GetParam();
+    auto& self = Spawn("self");
+    auto& other = Spawn("other");
+    Frames();
+    engine::Ref<Probe> added;
+    self.On(p.step, [&](Probe& me) {
+        GameObject& target = p.toOther ? other.gameObject() : me.gameObject();
+        Probe& fresh = target.AddComponent<Probe>("new");
+        EXPECT_EQ(target.GetComponents<Probe>().size(), 1u); // not on its object yet
+        added = engine::Ref<Probe>(fresh);
+        if (p.thenDestroyIt) {
+            scene().Destroy(fresh);
+        }
+    });
+    if (p.destroyObject) {
+        engine::Destroy(self.gameObject());
+    } else {
+        scene().Destroy(self);
+    }
+    TakeJournal();
+    Frames();
+    Lines lines = TakeJournal();
+    lines.erase(lines.begin(), std::find(lines.begin(), lines.end(), "self.OnDestroy") + 1);
+    std::erase(lines, "other.Update");
+    EXPECT_EQ(lines, p.frame);
+    EXPECT_EQ(scene().ObjectCount(), p.objectsLeft);
+    const bool joined = !p.frame.empty();
+    EXPECT_EQ(static_cast<bool>(added), joined);
+    Frames();
+    if (joined) {
+        EXPECT_EQ(added->Count(Step::Start), 1);
+        EXPECT_EQ(added->gameObject().GetComponents<Probe>().size(), p.toOther ? 2u : 1u);
+    }
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, AddInsideDestroyFlush,
+    ::testing::Values(AddInHandler { "OnDestroyToItsDyingObject", Step::OnDestroy, true, false, false, {}, 1 },
+        AddInHandler { "OnDisableToItsDyingObject", Step::OnDisable, true, false, false, {}, 1 },
+        AddInHandler {
+            "OnDestroyToAnotherObject", Step::OnDestroy, true, true, false, { "new.Awake", "new.OnEnable" }, 1 },
+        AddInHandler { "OnDestroyToAnotherObjectThenDestroyed", Step::OnDestroy, true, true, true, {}, 1 },
+        AddInHandler { "ComponentOnDestroyToItsLivingObject", Step::OnDestroy, false, false, false,
+            { "new.Awake", "new.OnEnable" }, 2 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class Scenes : public CoreTest {
 protected:
     Scenes()

@@ -120,8 +120,10 @@ TEST_F(TweenFixture, DropWiggleSequenceOfShortestRotationsSettlesOnTheFinalRotat
     }
     s.Append(Tweens::LocalRotate(brick, glm::vec3(0), 0.2f * d).SetEase(Ease::OutCubic));
     EXPECT_NEAR(s.Duration(), d, 1e-6f);
+    // The sequence is freed once it completes: only a handle may be asked afterwards.
+    const TweenHandle handle = s;
     Frames(18);
-    EXPECT_FALSE(s.Handle());
+    EXPECT_FALSE(handle);
     EXPECT_NEAR(std::abs(brick.LocalRotation().w), 1.0f, 1e-6f);
 }
 
