@@ -27,27 +27,14 @@
 #include "game/presentation/BaseUIScreen.h"
 #include "game/presentation/UIManager.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/HudBuilder.h"
 #include "game/scene/OnboardingSetup.h"
 #include "game/scene/SceneContext.h"
 #include "game/scene/ScreenLayout.h"
 #include "game/scene/Tuning.h"
 
 namespace {
-using engine::GameObject;
-using engine::UiIcon;
-using glm::vec2;
-using glm::vec4;
-
-const vec4 INK { 0.13f, 0.16f, 0.3f, 1.0f };
-const vec4 WHITE { 1.0f, 1.0f, 1.0f, 1.0f };
-const vec4 SLATE { 0.45f, 0.5f, 0.66f, 1.0f };
-const vec4 DIM { 0.04f, 0.05f, 0.12f, 0.62f };
-const vec4 BULB { 1.0f, 0.74f, 0.16f, 1.0f };
-const vec4 TEAL { 0.16f, 0.7f, 0.66f, 1.0f };
-const vec4 RED { 0.94f, 0.3f, 0.34f, 1.0f };
-const vec4 GREEN { 0.3f, 0.8f, 0.42f, 1.0f };
-const vec4 ORANGE { 1.0f, 0.62f, 0.16f, 1.0f };
-const vec4 GOLD { 1.0f, 0.8f, 0.2f, 1.0f };
+using namespace hud;
 
 // Between the display (0) and the tutorial's guides (10): the hint's hand.
 constexpr int HINT_CANVAS_SORT_ORDER = 5;
@@ -61,61 +48,6 @@ GameObject* Child(GameObject& parent, std::string_view name)
         }
     }
     return nullptr;
-}
-
-GameObject& Box(
-    SceneContext& ctx, GameObject& parent, const std::string& name, vec2 anchor, vec2 size, vec2 position = vec2(0.0f))
-{
-    GameObject& o = ctx.scene.CreateObject(name, &parent.transform());
-    o.AddComponent<engine::UiRect>().SetCentered(anchor, size, position);
-    return o;
-}
-
-engine::Image& Shape(GameObject& o, vec4 color, engine::UiShape shape, float corner = 32.0f)
-{
-    auto& image = o.AddComponent<engine::Image>();
-    image.color = color;
-    image.shape = shape;
-    image.cornerRadius = corner;
-    return image;
-}
-
-engine::Image& Icon(SceneContext& ctx, GameObject& parent, UiIcon icon, float size, vec4 color, vec2 position = {})
-{
-    engine::Image& image
-        = Shape(Box(ctx, parent, "Icon", { 0.5f, 0.5f }, { size, size }, position), color, engine::UiShape::Icon);
-    image.icon = icon;
-    return image;
-}
-
-engine::Text& Label(SceneContext& ctx, GameObject& parent, const std::string& name, const std::string& text,
-    float fontSize, vec2 anchor, vec2 size, vec2 position, vec4 color)
-{
-    engine::Text& t = Box(ctx, parent, name, anchor, size, position).AddComponent<engine::Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = color;
-    t.bold = true;
-    t.wrap = false;
-    return t;
-}
-
-// A round icon button in the display's look: a circle with a light rim and a soft shadow.
-engine::Button& RoundButton(SceneContext& ctx, GameObject& parent, const std::string& name, UiIcon icon, vec4 color,
-    vec2 anchor, vec2 pos, float size)
-{
-    GameObject& b = Box(ctx, parent, name, anchor, { size, size }, pos);
-    engine::Image& bg = Shape(b, color, engine::UiShape::Circle);
-    bg.shadow = true;
-    bg.outline = true;
-    bg.outlineColor = vec4(1.0f, 1.0f, 1.0f, 0.85f);
-    bg.outlineWidth = 5.0f;
-    auto& button = b.AddComponent<engine::Button>();
-    engine::Image& glyph = Icon(ctx, b, icon, size * 0.56f, WHITE);
-    glyph.outline = true;
-    glyph.outlineColor = vec4(0.0f, 0.0f, 0.0f, 0.18f);
-    glyph.outlineWidth = 4.0f;
-    return button;
 }
 
 GameObject* ScreenObject(const SceneContext& ctx, UIPanelType type)
@@ -141,19 +73,20 @@ GameManager* LastingGameManager(const SceneContext& ctx)
 
 void BuildHint(SceneContext& ctx, GameObject& hud)
 {
+    HudBuilder b(ctx);
     GameObject* column = Child(hud, "SideButtons");
     if (!column) {
         engine::Log::Error("BuildComforts: the display has no button strip; no hint button");
         return;
     }
     engine::Button& button
-        = RoundButton(ctx, *column, "hint", UiIcon::Bulb, BULB, { 0.5f, 0.5f }, { 0.0f, 312.0f }, 124.0f);
-    GameObject& badge = Box(ctx, button.gameObject(), "Count", { 0.5f, 0.5f }, { 58.0f, 58.0f }, { 46.0f, -46.0f });
-    engine::Image& badgeImage = Shape(badge, RED, engine::UiShape::Circle);
+        = b.RoundButton(*column, "hint", UiIcon::Bulb, BULB, { 0.5f, 0.5f }, { 0.0f, 312.0f }, 124.0f);
+    GameObject& badge = b.Box(button.gameObject(), "Count", { 0.5f, 0.5f }, { 58.0f, 58.0f }, { 46.0f, -46.0f });
+    engine::Image& badgeImage = b.Shape(badge, RED, engine::UiShape::Circle);
     badgeImage.outline = true;
     badgeImage.outlineColor = WHITE;
     badgeImage.outlineWidth = 4.0f;
-    engine::Text& count = Label(ctx, badge, "CountText", "3", 40.0f, { 0.5f, 0.5f }, { 56.0f, 56.0f }, {}, WHITE);
+    engine::Text& count = b.Label(badge, "CountText", "3", 40.0f, { 0.5f, 0.5f }, { 56.0f, 56.0f }, {}, WHITE);
     // The strip's layout places and sizes it with the others, on every screen shape.
     if (ScreenLayout* layout = ctx.screenLayout) {
         layout->m_SideButtons.push_back({ "hint", &button.gameObject() });
@@ -194,6 +127,7 @@ PlayRecorder& BuildRecorder(SceneContext& ctx)
 
 void BuildWinRecord(SceneContext& ctx, PlayRecorder& recorder)
 {
+    HudBuilder b(ctx);
     GameObject* won = ScreenObject(ctx, UIPanelType::GameWon);
     // The card stands in the panel's safe-area node.
     GameObject* safe = won ? Child(*won, "Safe") : nullptr;
@@ -212,30 +146,30 @@ void BuildWinRecord(SceneContext& ctx, PlayRecorder& recorder)
             t->gameObject().GetComponent<engine::UiRect>()->anchoredPosition.y += extra * 0.5f;
         }
     }
-    GameObject& record = Box(ctx, *card, "Record", { 0.5f, 0.0f }, { 780.0f, 220.0f }, { 0.0f, 510.0f });
+    GameObject& record = b.Box(*card, "Record", { 0.5f, 0.0f }, { 780.0f, 220.0f }, { 0.0f, 510.0f });
     auto& view = card->AddComponent<WinRecordView>();
     view.m_Recorder = &recorder;
     for (int i = 0; i < 3; ++i) {
-        engine::Image& star = Icon(
-            ctx, record, UiIcon::Star, i == 1 ? 110.0f : 90.0f, GOLD, { (i - 1) * 120.0f, i == 1 ? -58.0f : -48.0f });
+        engine::Image& star = b.Icon(
+            record, UiIcon::Star, i == 1 ? 110.0f : 90.0f, GOLD, { (i - 1) * 120.0f, i == 1 ? -58.0f : -48.0f });
         star.outline = true;
         star.outlineColor = vec4(0.0f, 0.0f, 0.0f, 0.15f);
         star.outlineWidth = 4.0f;
         view.m_Stars[static_cast<std::size_t>(i)] = &star;
     }
-    view.m_TimeLabel = &Label(ctx, record, "Time", "", 46.0f, { 0.5f, 0.5f }, { 760.0f, 60.0f }, { 0.0f, 36.0f }, INK);
-    view.m_WaitLabel
-        = &Label(ctx, record, "Waited", "", 46.0f, { 0.5f, 0.5f }, { 760.0f, 60.0f }, { 0.0f, 96.0f }, SLATE);
-    GameObject& best = Box(ctx, *card, "NewBest", { 1.0f, 0.0f }, { 260.0f, 84.0f }, { -110.0f, 60.0f });
+    view.m_TimeLabel = &b.Label(record, "Time", "", 46.0f, { 0.5f, 0.5f }, { 760.0f, 60.0f }, { 0.0f, 36.0f }, INK);
+    view.m_WaitLabel = &b.Label(record, "Waited", "", 46.0f, { 0.5f, 0.5f }, { 760.0f, 60.0f }, { 0.0f, 96.0f }, SLATE);
+    GameObject& best = b.Box(*card, "NewBest", { 1.0f, 0.0f }, { 260.0f, 84.0f }, { -110.0f, 60.0f });
     best.transform().SetLocalEulerAngles({ 0.0f, 0.0f, -12.0f });
-    engine::Image& bestImage = Shape(best, RED, engine::UiShape::RoundedRect, 42.0f);
+    engine::Image& bestImage = b.Shape(best, RED, engine::UiShape::RoundedRect, 42.0f);
     bestImage.shadow = true;
-    Label(ctx, best, "Text", "New best!", 46.0f, { 0.5f, 0.5f }, { 240.0f, 70.0f }, {}, WHITE).shadow = true;
+    b.Label(best, "Text", "New best!", 46.0f, { 0.5f, 0.5f }, { 240.0f, 70.0f }, {}, WHITE).shadow = true;
     view.m_NewBest = &best;
 }
 
 void BuildMap(SceneContext& ctx, GameObject& hud)
 {
+    HudBuilder b(ctx);
     GameObject* bar = Child(hud, "TopBar");
     GameObject* won = ScreenObject(ctx, UIPanelType::GameWon);
     engine::Transform* panelCanvas = won ? won->transform().Parent() : nullptr;
@@ -245,7 +179,7 @@ void BuildMap(SceneContext& ctx, GameObject& hud)
         engine::Log::Error("BuildComforts: the display has no top bar or panel canvas; no level map");
         return;
     }
-    engine::Button& open = RoundButton(ctx, *bar, "map", UiIcon::Map, TEAL, { 0.0f, 0.5f }, { 226.0f, 0.0f }, 104.0f);
+    engine::Button& open = b.RoundButton(*bar, "map", UiIcon::Map, TEAL, { 0.0f, 0.5f }, { 226.0f, 0.0f }, 104.0f);
     if (ScreenLayout* layout = ctx.screenLayout) {
         layout->m_BarButtons.push_back({ "map", &open.gameObject() });
     }
@@ -255,18 +189,18 @@ void BuildMap(SceneContext& ctx, GameObject& hud)
     auto& map = root.AddComponent<LevelMapScreen>();
     GameObject& panel = ctx.scene.CreateObject("LevelMapPanel", &root.transform());
     panel.AddComponent<engine::UiRect>().SetStretched();
-    Shape(panel, DIM, engine::UiShape::Rect).raycastTarget = true;
+    b.Shape(panel, DIM, engine::UiShape::Rect).raycastTarget = true;
 
     GameObject& card = ctx.scene.CreateObject("Card", &panel.transform());
     card.AddComponent<engine::UiRect>().SetStretched(40.0f, 150.0f, 40.0f, 90.0f);
-    Shape(card, WHITE, engine::UiShape::RoundedRect, 64.0f).shadow = true;
-    Label(ctx, card, "Title", "Levels", 84.0f, { 0.5f, 0.0f }, { 600.0f, 110.0f }, { 0.0f, 90.0f }, INK);
+    b.Shape(card, WHITE, engine::UiShape::RoundedRect, 64.0f).shadow = true;
+    b.Label(card, "Title", "Levels", 84.0f, { 0.5f, 0.0f }, { 600.0f, 110.0f }, { 0.0f, 90.0f }, INK);
     engine::Button& close
-        = RoundButton(ctx, card, "map-close", UiIcon::Close, RED, { 1.0f, 0.0f }, { -90.0f, 90.0f }, 100.0f);
+        = b.RoundButton(card, "map-close", UiIcon::Close, RED, { 1.0f, 0.0f }, { -90.0f, 90.0f }, 100.0f);
 
     GameObject& viewport = ctx.scene.CreateObject("MapList", &card.transform());
     viewport.AddComponent<engine::UiRect>().SetStretched(24.0f, 170.0f, 24.0f, 30.0f);
-    Shape(viewport, vec4(0.0f), engine::UiShape::Rect).raycastTarget = true;
+    b.Shape(viewport, vec4(0.0f), engine::UiShape::Rect).raycastTarget = true;
     auto& scroll = viewport.AddComponent<engine::ScrollView>();
     GameObject& content = ctx.scene.CreateObject("Content", &viewport.transform());
     auto& contentRect = content.AddComponent<engine::UiRect>();
@@ -288,33 +222,33 @@ void BuildMap(SceneContext& ctx, GameObject& hud)
         rowRect.sizeDelta = { -16.0f, ROW_HEIGHT - 16.0f };
         rowRect.anchoredPosition = { 0.0f, i * ROW_HEIGHT + 8.0f };
         LevelMapScreen::Row entry;
-        entry.background = &Shape(row, map.rowColor, engine::UiShape::RoundedRect, 40.0f);
+        entry.background = &b.Shape(row, map.rowColor, engine::UiShape::RoundedRect, 40.0f);
         entry.button = &row.AddComponent<engine::Button>();
 
         const std::string stem = std::filesystem::path(levels->LevelFileName(i)).stem().string();
-        engine::Image& thumb = Shape(Box(ctx, row, "Thumbnail", { 0.0f, 0.5f }, { 144.0f, 144.0f }, { 92.0f, 0.0f }),
+        engine::Image& thumb = b.Shape(b.Box(row, "Thumbnail", { 0.0f, 0.5f }, { 144.0f, 144.0f }, { 92.0f, 0.0f }),
             vec4(1.0f), engine::UiShape::Picture, 28.0f);
         thumb.picture = thumbnails + stem + ".png";
 
-        engine::Text& name = Label(ctx, row, "Name", std::to_string(i + 1) + ". " + level.LevelName(), 50.0f,
+        engine::Text& name = b.Label(row, "Name", std::to_string(i + 1) + ". " + level.LevelName(), 50.0f,
             { 0.0f, 0.5f }, { 470.0f, 64.0f }, { 425.0f, -30.0f }, INK);
         name.alignment = engine::TextAlign::Left;
-        GameObject& pill = Box(ctx, row, "Difficulty", { 0.0f, 0.5f }, { 170.0f, 52.0f }, { 275.0f, 38.0f });
+        GameObject& pill = b.Box(row, "Difficulty", { 0.0f, 0.5f }, { 170.0f, 52.0f }, { 275.0f, 38.0f });
         const vec4 pillColor = level.Difficulty == LevelDifficulty::Easy ? GREEN
             : level.Difficulty == LevelDifficulty::Medium                ? ORANGE
                                                                          : RED;
-        Shape(pill, pillColor, engine::UiShape::RoundedRect, 26.0f);
-        Label(ctx, pill, "Text", ToString(level.Difficulty), 36.0f, { 0.5f, 0.5f }, { 160.0f, 48.0f }, {}, WHITE).shadow
+        b.Shape(pill, pillColor, engine::UiShape::RoundedRect, 26.0f);
+        b.Label(pill, "Text", ToString(level.Difficulty), 36.0f, { 0.5f, 0.5f }, { 160.0f, 48.0f }, {}, WHITE).shadow
             = true;
         for (int s = 0; s < 3; ++s) {
             entry.stars[static_cast<std::size_t>(s)]
-                = &Icon(ctx, row, UiIcon::Star, 52.0f, map.starOffColor, { 60.0f + s * 58.0f, 38.0f });
+                = &b.Icon(row, UiIcon::Star, 52.0f, map.starOffColor, { 60.0f + s * 58.0f, 38.0f });
         }
-        GameObject& tick = Box(ctx, row, "Won", { 1.0f, 0.5f }, { 84.0f, 84.0f }, { -80.0f, 0.0f });
-        Shape(tick, GREEN, engine::UiShape::Circle);
-        Icon(ctx, tick, UiIcon::Check, 52.0f, WHITE);
-        GameObject& lock = Box(ctx, row, "Locked", { 1.0f, 0.5f }, { 84.0f, 84.0f }, { -80.0f, 0.0f });
-        Icon(ctx, lock, UiIcon::Lock, 70.0f, SLATE);
+        GameObject& tick = b.Box(row, "Won", { 1.0f, 0.5f }, { 84.0f, 84.0f }, { -80.0f, 0.0f });
+        b.Shape(tick, GREEN, engine::UiShape::Circle);
+        b.Icon(tick, UiIcon::Check, 52.0f, WHITE);
+        GameObject& lock = b.Box(row, "Locked", { 1.0f, 0.5f }, { 84.0f, 84.0f }, { -80.0f, 0.0f });
+        b.Icon(lock, UiIcon::Lock, 70.0f, SLATE);
         entry.tick = &tick;
         entry.lock = &lock;
         map.m_Rows.push_back(entry);
