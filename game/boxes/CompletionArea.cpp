@@ -66,6 +66,7 @@ void CompletionArea::Init(const LevelData& levelData)
     }
     for (int index = 0; index < static_cast<int>(m_BoxWaitingPositions.size()) && sequencer->CanSpawnBox(); ++index) {
         CompletionBox& box = m_CompletionBox->Instantiate(gameObject().GetScene(), &transform());
+        box.m_CoreSystems = m_CoreSystems;
         // Hidden while it waits in the pool; a spawn shows it.
         box.gameObject().SetActive(false);
         m_BoxObjects.emplace_back(&box.gameObject());

@@ -30,6 +30,7 @@ class GameObject;
 class BlockFigureInitializer;
 class BlockSequenceHandler;
 class CompletionBox;
+class CoreSystems;
 class LegoBlock;
 struct CompletionBoxTemplate;
 struct LevelData;
@@ -111,6 +112,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> m_BoxWaitingPositions;
     engine::Ref<BlockSequenceHandler> m_BlockSequenceHandler;
     engine::Ref<BlockFigureInitializer> m_BlockFigureInit;
+    // The scene's registry, handed on to every box the area makes.
+    engine::Ref<CoreSystems> m_CoreSystems;
     engine::IntEventChannel* m_OnBlocksShipped = nullptr;
     engine::IntEventChannel* m_OnColorRemoved = nullptr;
 

@@ -53,10 +53,10 @@ void CompletionBox::Init(int index, ::ColorType type, CompletionArea* manager)
     grid.assign(static_cast<std::size_t>(std::max(0, Columns())),
         std::vector<bool>(static_cast<std::size_t>(std::max(0, Rows())), false));
 
-    CoreSystems& core = CoreSystems::Instance();
-    m_ColorManager = core.GetManager<MaterialColorManager>();
-    m_AudioManager = core.GetManager<AudioManager>();
-    m_ParticleManager = core.GetManager<ParticleManager>();
+    const CoreSystems* registry = m_CoreSystems.Get();
+    m_ColorManager = registry ? registry->GetManager<MaterialColorManager>() : nullptr;
+    m_AudioManager = registry ? registry->GetManager<AudioManager>() : nullptr;
+    m_ParticleManager = registry ? registry->GetManager<ParticleManager>() : nullptr;
 
     m_CurrentOccupiedSlots = 0;
     m_TrueOccupiedSlots = 0;

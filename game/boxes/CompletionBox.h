@@ -30,6 +30,7 @@ class MeshRenderer;
 
 class AudioManager;
 class CompletionArea;
+class CoreSystems;
 class GridPositioner;
 class LegoBlock;
 class MaterialColorManager;
@@ -94,6 +95,9 @@ public:
     // Nominal width x height of the template; only used to recognise a 2 x 4 box.
     Vector2Int m_BoxDimensions { 3, 3 };
     engine::Ref<engine::GameObject> m_BoxCompletedEffectLoc;
+    // The scene's registry, handed on by the area that makes the box: each Init takes the
+    // colour, audio and particle managers from it.
+    engine::Ref<CoreSystems> m_CoreSystems;
 
 private:
     bool CanPlace(int startX, int startY, int objWidth, int objHeight) const;

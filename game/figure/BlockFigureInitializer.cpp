@@ -125,6 +125,7 @@ void BlockFigureInitializer::InitBlocks()
         if (!brick) {
             continue;
         }
+        brick->m_CoreSystems = m_CoreSystems;
         brick->Init(*this);
         UpdateAllBlockDict(*brick, false);
         if (brick->CanBeRemoved()) {

@@ -25,6 +25,7 @@ class Transform;
 } // namespace engine
 
 class BlockSequenceHandler;
+class CoreSystems;
 class HoldNotifier;
 class LegoBlock;
 class LevelObject;
@@ -66,6 +67,8 @@ public:
     engine::Ref<BlockSequenceHandler> m_BlockSequenceHandler;
     engine::Ref<SwipeRotateCameraRelative> m_SwipeRotateCamera;
     engine::Ref<HoldNotifier> m_HoldNotifier;
+    // The scene's registry, handed on to every brick before its Init.
+    engine::Ref<CoreSystems> m_CoreSystems;
     float m_SecondsHeldDownUntilTransparent = 0.4f;
     engine::VoidEventChannel* m_OnBlockRemoved = nullptr;
     engine::VoidEventChannel* m_OnBlockTransparency = nullptr;

@@ -60,10 +60,10 @@ void LegoBlock::NotifyConnectedTo(LegoBlock& block)
 void LegoBlock::Init(BlockFigureInitializer& blockManager)
 {
     m_BlockManager = &blockManager;
-    CoreSystems& registry = CoreSystems::Instance();
-    m_AudioManager = registry.GetManager<AudioManager>();
-    m_ColorManager = registry.GetManager<MaterialColorManager>();
-    m_ParticleManager = registry.GetManager<ParticleManager>();
+    const CoreSystems* registry = m_CoreSystems.Get();
+    m_AudioManager = registry ? registry->GetManager<AudioManager>() : nullptr;
+    m_ColorManager = registry ? registry->GetManager<MaterialColorManager>() : nullptr;
+    m_ParticleManager = registry ? registry->GetManager<ParticleManager>() : nullptr;
 
     if (MaterialColorManager* colors = m_ColorManager.Get()) {
         const glm::vec4 palette = colors->GetColor(m_ColorType);
@@ -81,9 +81,15 @@ void LegoBlock::Init(BlockFigureInitializer& blockManager)
     UpdateColor();
 }
 
+MaterialColorManager* LegoBlock::EditModeColorManager() const
+{
+    const CoreSystems* registry = m_CoreSystems.Get();
+    return registry ? registry->GetManagerEditMode<MaterialColorManager>() : nullptr;
+}
+
 void LegoBlock::UpdateColor()
 {
-    MaterialColorManager* colors = CoreSystems::Instance().GetManagerEditMode<MaterialColorManager>();
+    MaterialColorManager* colors = EditModeColorManager();
     if (!colors) {
         engine::Log::Error("LegoBlock " + std::to_string(m_BlockID) + ": no MaterialColorManager to tint with");
         return;
@@ -96,7 +102,7 @@ void LegoBlock::UpdateColor()
 void LegoBlock::UpdateColor(::ColorType type)
 {
     m_ColorType = type;
-    MaterialColorManager* colors = CoreSystems::Instance().GetManagerEditMode<MaterialColorManager>();
+    MaterialColorManager* colors = EditModeColorManager();
     if (!colors) {
         engine::Log::Error("LegoBlock " + std::to_string(m_BlockID) + ": no MaterialColorManager to tint with");
         return;

@@ -46,6 +46,7 @@ class Transform;
 class AudioManager;
 class BlockFigureInitializer;
 class BlockTappedTrigger;
+class CoreSystems;
 class MaterialColorManager;
 class ParticleManager;
 
@@ -60,7 +61,7 @@ public:
     // Records blocker among this brick's blockers and this brick among its dependents.
     void AddBlocker(LegoBlock& blocker);
 
-    // Once per level load, before any other run-time operation.
+    // Once per level load, before any other run-time operation; m_CoreSystems is set first.
     void Init(BlockFigureInitializer& blockManager);
     bool CanBeRemoved() const { return m_ThisConnectedTo.empty(); }
     // The removal: announces it, leaves the figure and, with dependents, stretches for 0.08 s,
@@ -131,9 +132,14 @@ public:
     glm::ivec3 m_GridCell { 0 };
     Vector2Int m_GridExtent { 1, 1 };
     std::vector<glm::ivec2> m_StudCells;
+    // The scene's registry, handed on by the figure initializer before Init: Init takes the
+    // audio, colour and particle managers from it, and the colour updates the colour manager.
+    engine::Ref<CoreSystems> m_CoreSystems;
 
 private:
     engine::GameObject& EnsurePivot();
+    // The colour manager found below m_CoreSystems (works before the registry's set-up), or nullptr.
+    MaterialColorManager* EditModeColorManager() const;
 
     LegoConnectionDict m_ThisConnectedTo;
     LegoConnectionDict m_OtherConnectedToThis;

@@ -84,9 +84,9 @@ void GameManager::OnDisable()
 void GameManager::OnSceneLoaded(const std::string&)
 {
     m_ProgressMovedOn = false;
-    CoreSystems& registry = CoreSystems::Instance();
-    m_UIManager = registry.GetManager<UIManager>();
-    m_OnboardingManager = registry.GetManager<OnboardingManager>();
+    const CoreSystems* registry = m_CoreSystems.Get();
+    m_UIManager = registry ? registry->GetManager<UIManager>() : nullptr;
+    m_OnboardingManager = registry ? registry->GetManager<OnboardingManager>() : nullptr;
     if (!m_UIManager) {
         engine::Log::Error("GameManager: the scene has no UIManager; panels and result buttons are not available");
     }

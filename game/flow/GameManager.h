@@ -21,6 +21,7 @@
 #include "engine/core/Routine.h"
 #include "game/presentation/UITypes.h"
 
+class CoreSystems;
 class LevelManager;
 class OnboardingManager;
 class UIManager;
@@ -75,6 +76,10 @@ public:
     void SetOnNextLevel(engine::VoidEventChannel* channel) { m_OnNextLevel = channel; }
     void SetLevelManager(engine::Ref<LevelManager> levelManager) { m_LevelManager = std::move(levelManager); }
     void SetSaveDataID(int id) { m_SaveDataID = id; }
+    // The registry of the scene being built, whose UI and onboarding managers the scene-loaded
+    // handling fetches. The manager outlives every registry, so each build of the scene hands
+    // its own to the manager kept across loads.
+    void SetCoreSystems(engine::Ref<CoreSystems> registry) { m_CoreSystems = std::move(registry); }
     // False for a run on a level file outside the catalogue: the progress then starts at index
     // 0 and number 1 and advances in memory only; the store is neither read nor written, so
     // the player's saved progress stays as it was.
@@ -110,6 +115,7 @@ private:
     engine::VoidEventChannel* m_OnLevelReset = nullptr;
     engine::VoidEventChannel* m_OnNextLevel = nullptr;
     engine::Ref<LevelManager> m_LevelManager;
+    engine::Ref<CoreSystems> m_CoreSystems;
     int m_SaveDataID = 0;
     int m_CurrentLevel = 0; // catalogue index, 0-based, wraps
     int m_CurrentLevelCount = 1; // number shown, from 1, never wraps

@@ -56,7 +56,8 @@ void LevelManager::LoadLevel(int level)
     const LevelObject& source = Template(m_Level);
     LevelObject& placed = BuildCopy(source);
 
-    if (MaterialColorManager* colors = CoreSystems::Instance().GetManager<MaterialColorManager>()) {
+    const CoreSystems* registry = m_CoreSystems.Get();
+    if (MaterialColorManager* colors = registry ? registry->GetManager<MaterialColorManager>() : nullptr) {
         colors->colors = ColorPalette(source.BlockColors);
     } else if (!placed.Blocks.empty()) {
         engine::Log::Warning("LevelManager: no MaterialColorManager is registered; the level's palette is not applied");

@@ -19,6 +19,7 @@
 #include "game/figure/BrickFactory.h"
 #include "game/levels/LevelObject.h"
 
+class CoreSystems;
 struct LevelCatalogue;
 
 // What OnLevelLoaded carries: the level copy just placed in the scene.
@@ -56,6 +57,9 @@ public:
         m_Override = useOverride;
         m_OverrideLevel = overrideLevel;
     }
+    // The registry of the scene being built: LoadLevel hands the level's palette to its colour
+    // manager. The catalogue outlives every registry, so each build hands it the new one.
+    void SetCoreSystems(engine::Ref<CoreSystems> registry) { m_CoreSystems = std::move(registry); }
     // How bricks are built: their removal channel, materials and tuning.
     void SetBrickSettings(BrickSettings settings) { m_BrickSettings = std::move(settings); }
     BrickSettings& GetBrickSettings() { return m_BrickSettings; }
@@ -79,4 +83,5 @@ private:
     std::vector<engine::Ref<LevelObject>> m_LevelObjects;
     std::vector<std::string> m_LevelFiles; // beside m_LevelObjects, when set from a catalogue
     BrickSettings m_BrickSettings;
+    engine::Ref<CoreSystems> m_CoreSystems;
 };

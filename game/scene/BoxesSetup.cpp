@@ -19,6 +19,7 @@
 #include "game/boxes/BlockSorter.h"
 #include "game/boxes/CompletionArea.h"
 #include "game/boxes/CompletionBoxTemplate.h"
+#include "game/core/CoreSystems.h"
 #include "game/figure/BlockFigureInitializer.h"
 #include "game/scene/GameAssets.h"
 #include "game/scene/SceneContext.h"
@@ -186,6 +187,7 @@ void BuildBoxesArea(SceneContext& ctx)
     CompletionArea& area = BuildArea(ctx, view, layout, waitingPositions);
     area.m_BlockSequenceHandler = &sequencer;
     area.m_BlockFigureInit = ctx.figureInitializer;
+    area.m_CoreSystems = RequireCollaborator(ctx.coreSystems, "CompletionArea", "CoreSystems");
     if (!ctx.figureInitializer) {
         engine::Log::Warning(
             "BuildBoxesArea: no figure initializer in the scene context; landed bricks are not counted");

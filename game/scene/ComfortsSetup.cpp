@@ -63,14 +63,6 @@ GameObject* ScreenObject(const SceneContext& ctx, UIPanelType type)
     return nullptr;
 }
 
-// The game manager and the catalogue that outlive the reload (a reload's own copies destroy
-// themselves).
-GameManager* LastingGameManager(const SceneContext& ctx)
-{
-    GameManager* lasting = GameManager::Instance();
-    return lasting ? lasting : ctx.gameManager;
-}
-
 void BuildHint(SceneContext& ctx, GameObject& hud)
 {
     HudBuilder b(ctx);
@@ -119,9 +111,8 @@ PlayRecorder& BuildRecorder(SceneContext& ctx)
 {
     auto& recorder = ctx.scene.CreateObject("PlayRecorder").AddComponent<PlayRecorder>();
     recorder.m_BlockSorter = ctx.blockSorter;
-    GameManager* manager = LastingGameManager(ctx);
-    recorder.m_GameManager = manager;
-    recorder.m_LevelManager = manager ? manager->GetLevelManager() : nullptr;
+    recorder.m_GameManager = ctx.gameManager;
+    recorder.m_LevelManager = ctx.levelManager;
     return recorder;
 }
 
@@ -173,8 +164,7 @@ void BuildMap(SceneContext& ctx, GameObject& hud)
     GameObject* bar = Child(hud, "TopBar");
     GameObject* won = ScreenObject(ctx, UIPanelType::GameWon);
     engine::Transform* panelCanvas = won ? won->transform().Parent() : nullptr;
-    GameManager* manager = LastingGameManager(ctx);
-    LevelManager* levels = manager ? manager->GetLevelManager() : nullptr;
+    LevelManager* levels = ctx.levelManager;
     if (!bar || !panelCanvas || !levels) {
         engine::Log::Error("BuildComforts: the display has no top bar or panel canvas; no level map");
         return;
@@ -257,7 +247,7 @@ void BuildMap(SceneContext& ctx, GameObject& hud)
     map.m_Scroll = &scroll;
     map.m_OpenButton = &open;
     map.m_CloseButton = &close;
-    map.m_GameManager = manager;
+    map.m_GameManager = ctx.gameManager;
     map.m_LevelManager = levels;
     map.rowHeight = ROW_HEIGHT;
     panel.SetActive(false);

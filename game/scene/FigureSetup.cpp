@@ -133,6 +133,9 @@ void BuildFigureArea(SceneContext& ctx)
     }
 
     if (ctx.levelManager) {
+        // The catalogue outlives every registry: each build hands it the one whose colour
+        // manager takes the level's palette.
+        ctx.levelManager->SetCoreSystems(ctx.coreSystems);
         BrickSettings& bricks = ctx.levelManager->GetBrickSettings();
         bricks.onBlockRemoved = &ctx.assets.brickRemoved;
         bricks.scaleDownMult = ctx.tuning.Get("brickScaleDownMult", 0.6f);
@@ -163,6 +166,7 @@ void BuildFigureArea(SceneContext& ctx)
     figure.m_BlockSequenceHandler = ctx.sequenceHandler;
     figure.m_SwipeRotateCamera = ctx.swipeRotate;
     figure.m_HoldNotifier = ctx.holdNotifier;
+    figure.m_CoreSystems = RequireCollaborator(ctx.coreSystems, "BlockFigureInitializer", "CoreSystems");
     figure.m_SecondsHeldDownUntilTransparent = ctx.tuning.Get("secondsHeldDownUntilTransparent", 0.4f, 0.0f, 60.0f);
     figure.m_OnBlockRemoved = &ctx.assets.brickRemoved;
     figure.m_OnBlockTransparency = &ctx.assets.figureSeeThrough;

@@ -86,10 +86,12 @@ void BuildFlow(SceneContext& ctx)
     manager.SetOnNextLevel(&ctx.assets.nextLevel);
     manager.SetLevelManager(&levels);
     manager.SetSaveDataID(ctx.tuning.Get<int>("saveDataId", 1));
-    // The game manager that plays this scene: the one kept from an earlier load, else this
-    // copy (on the first load it is the one that stays).
-    ctx.gameManager = GameManager::Instance() ? GameManager::Instance() : &manager;
-    ctx.levelManager = &levels;
+    // The game manager and the catalogue that play this scene: those kept from an earlier load,
+    // else this copy (on the first load it is the one that stays). Only the scene function
+    // asks for the kept one; it hands the later parts, and the kept pair each new registry.
+    GameManager* kept = GameManager::Instance();
+    ctx.gameManager = kept ? kept : &manager;
+    ctx.levelManager = kept ? kept->GetLevelManager() : &levels;
 
     int overrideIndex = -1;
     bool levelFile = false;
@@ -219,6 +221,8 @@ void BuildCoreSystems(SceneContext& ctx)
     ctx.particleManager = &particles;
     ctx.onboardingManager = &AddCoreManagerObject(ctx, "OnboardingManager").AddComponent<OnboardingManager>();
     AddCoreManagerObject(ctx, "LoggerManager").AddComponent<LoggerManager>();
+    // The game manager outlives every registry: each build hands it the new one.
+    ctx.gameManager->SetCoreSystems(ctx.coreSystems);
 }
 
 void BuildGameplay(SceneContext& ctx)

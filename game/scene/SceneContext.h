@@ -47,7 +47,8 @@ struct SceneContext {
     const Tuning& tuning;
 
     engine::Camera* camera = nullptr;
-    GameManager* gameManager = nullptr; // the one kept across loads, not the copy of this build
+    // The pair kept across loads, not the copies this build brings along.
+    GameManager* gameManager = nullptr;
     LevelManager* levelManager = nullptr;
     CoreSystems* coreSystems = nullptr;
     UIManager* uiManager = nullptr;
@@ -68,9 +69,11 @@ struct SceneContext {
 };
 
 // Components find their collaborators through configured references that the scene function
-// sets. A collaborator the scene lacks is an error of the scene function, reported while the
-// scene is built: RequireCollaborator returns component, and logs an error naming who needs
-// what when it is nullptr (who then goes without, as its contract says).
+// sets; what a component makes during play (bricks, boxes) gets the references its maker was
+// given, and the game manager and the catalogue, kept across loads, get each new registry
+// from the build. A collaborator the scene lacks is an error of the scene function, reported
+// while the scene is built: RequireCollaborator returns component, and logs an error naming
+// who needs what when it is nullptr (who then goes without, as its contract says).
 void ReportMissingCollaborator(const char* who, const char* what);
 template <class T> T* RequireCollaborator(T* component, const char* who, const char* what)
 {

@@ -121,6 +121,10 @@ private:
         onboarding.AddComponent<OnboardingManager>();
         registry.SetManagerTransforms(
             { engine::Ref<engine::GameObject>(ui), engine::Ref<engine::GameObject>(onboarding) });
+        // As the game's scene function does: the manager kept from an earlier build gets the new
+        // registry (this build's copy destroys itself).
+        GameManager* kept = GameManager::Instance();
+        (kept ? kept : &gm)->SetCoreSystems(registry);
     }
 
     int m_SaveDataID;
