@@ -6,7 +6,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "game/core/CoreSystems.h"
 #include "game/input/SwipeRotateCameraRelative.h"
 #include "game/onboarding/ClickHereStep.h"
@@ -129,7 +128,7 @@ bool ZezodOdudovuOnboarding::CanTriggerState(GameStates state) const
 
 void ZezodOdudovuOnboarding::SetOrbitEnabled(bool enabled)
 {
-    if (auto* orbit = engine::ActiveScene().FindObjectOfType<SwipeRotateCameraRelative>()) {
+    if (SwipeRotateCameraRelative* orbit = m_SwipeRotateCamera.Get()) {
         orbit->SetIsEnabled(enabled);
     }
 }

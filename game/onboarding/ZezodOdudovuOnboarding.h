@@ -28,6 +28,7 @@ class GameObject;
 
 class CoreSystems;
 class OnboardingManager;
+class SwipeRotateCameraRelative;
 
 class ZezodOdudovuOnboarding : public engine::Component {
 public:
@@ -42,6 +43,8 @@ public:
 
     // Configuration (set by the scene).
     engine::Ref<CoreSystems> m_CoreSystems; // the OnboardingManager is fetched from it at start
+    // The scene's orbit, locked until press-and-hold has been learned.
+    engine::Ref<SwipeRotateCameraRelative> m_SwipeRotateCamera;
     engine::Ref<engine::GameObject> m_FirstClickableBlock;
     // Asked as the first step shows, for what to point at then (the first brick may have been
     // taken during the first wait); may be empty.
@@ -63,7 +66,7 @@ private:
     void AddSteps(OnboardingManager& manager);
     void HandleState(GameStates state);
     bool CanTriggerState(GameStates state) const;
-    static void SetOrbitEnabled(bool enabled);
+    void SetOrbitEnabled(bool enabled);
 
     engine::Ref<OnboardingManager> m_OnboardingManager;
     std::map<GameStates, bool> m_StateTriggeredDict;

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "game/core/CoreSystems.h"
+#include "game/input/SwipeRotateCameraRelative.h"
 #include "game/input/TapNotifier.h"
 #include "game/onboarding/OnboardingHandPointer.h"
 #include "game/onboarding/OnboardingManager.h"
@@ -184,6 +185,8 @@ void BuildOnboarding(SceneContext& ctx)
     auto& tutorial = script.AddComponent<ZezodOdudovuOnboarding>();
     tutorial.SetExecutionOrder(TUTORIAL_EXECUTION_ORDER);
     tutorial.m_CoreSystems = RequireCollaborator(ctx.coreSystems, "ZezodOdudovuOnboarding", "CoreSystems");
+    tutorial.m_SwipeRotateCamera
+        = RequireCollaborator(ctx.swipeRotate, "ZezodOdudovuOnboarding", "SwipeRotateCameraRelative");
     tutorial.m_OnBlockRemoved = &ctx.assets.brickRemoved;
     tutorial.m_OnTransparencyTriggered = &ctx.assets.figureSeeThrough;
     tutorial.m_OnObjectRotated = &ctx.assets.figureRotated;

@@ -195,6 +195,7 @@ private:
         ctx.onboardingManager = &AddCoreManagerObject(ctx, "OnboardingManager").AddComponent<OnboardingManager>();
 
         orbit = &scene.CreateObject("SwipeRotateCamera").AddComponent<SwipeRotateCameraRelative>();
+        ctx.swipeRotate = orbit;
         scene.CreateObject("Gameplay").AddComponent<OrbitSwitcher>().orbit = orbit;
 
         brickTarget = &scene.CreateObject("Brick");
