@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -37,6 +38,7 @@
 #include "tools/common/levelcheck/CurvePicture.h"
 #include "tools/common/levelcheck/LevelPlays.h"
 #include "tools/common/levelcheck/LevelReport.h"
+#include "tools/common/levelcheck/Pacing.h"
 #include "tools/levelcheck/ProgressLine.h"
 
 extern char** environ;
@@ -265,6 +267,10 @@ int main(int argc, char** argv)
         r.file = entry.file;
         r.name = entry.level.name;
         r.bricks = static_cast<int>(entry.level.bricks.size());
+        std::set<ColorType> colours;
+        for (const auto& brick : entry.level.bricks)
+            colours.insert(brick.color);
+        r.colours = static_cast<int>(colours.size());
         r.boxType = entry.level.boxType;
         r.label = entry.level.difficulty;
     }
@@ -294,7 +300,9 @@ int main(int argc, char** argv)
     }
     progress.Close();
 
-    const std::string markdown = ToMarkdown(reports, holds, o.seeds, o.casualSeeds);
+    std::string markdown = ToMarkdown(reports, holds, o.seeds, o.casualSeeds);
+    if (wholeCatalogue)
+        markdown += "\n" + PacingMarkdown(reports);
     std::cout << markdown.substr(markdown.find("| #"));
     if (wholeCatalogue && !o.noDocs) {
         const fs::path docs = o.docsDir.empty() ? fs::path(ZEZOD_SOURCE_DIR) / "docs" : fs::path(o.docsDir);

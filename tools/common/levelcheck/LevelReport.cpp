@@ -148,11 +148,12 @@ nlohmann::json ToJson(const std::vector<LevelReport>& levels, int holdPositions)
     nlohmann::json list = nlohmann::json::array();
     for (const LevelReport& level : levels) {
         list.push_back({ { "index", level.index }, { "file", level.file }, { "name", level.name },
-            { "bricks", level.bricks }, { "boxType", ToString(level.boxType) }, { "label", ToString(level.label) },
-            { "measured", ToString(level.Measured()) }, { "labelAgrees", level.LabelAgrees() },
-            { "casualWinRate", level.CasualWinRate() }, { "bufferRule", ToString(level.BufferRule(holdPositions)) },
-            { "winRate", level.WinRate() }, { "ships", level.Ships() }, { "meanTaps", level.MeanTaps() },
-            { "meanSeconds", level.MeanSeconds() }, { "largestBufferUse", level.LargestBufferUse() },
+            { "bricks", level.bricks }, { "colours", level.colours }, { "boxType", ToString(level.boxType) },
+            { "label", ToString(level.label) }, { "measured", ToString(level.Measured()) },
+            { "labelAgrees", level.LabelAgrees() }, { "casualWinRate", level.CasualWinRate() },
+            { "bufferRule", ToString(level.BufferRule(holdPositions)) }, { "winRate", level.WinRate() },
+            { "ships", level.Ships() }, { "meanTaps", level.MeanTaps() }, { "meanSeconds", level.MeanSeconds() },
+            { "largestBufferUse", level.LargestBufferUse() },
             { "playsWithHarmfulRefusals", level.PlaysWithHarmfulRefusals() }, { "plays", playList(level.plays) },
             { "casualPlays", playList(level.casualPlays) } });
     }

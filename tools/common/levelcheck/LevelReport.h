@@ -46,6 +46,7 @@ struct LevelReport {
     std::string file;
     std::string name;
     int bricks = 0;
+    int colours = 0; // brick colours the level uses
     BoxTypes boxType = BoxTypes::_3x3;
     LevelDifficulty label = LevelDifficulty::Easy;
     std::vector<PlayRecord> plays; // the careful player's
