@@ -231,10 +231,11 @@ void BuildGameplay(SceneContext& ctx)
     gameplay.m_InputEvents = &ctx.assets.inputEvents;
     gameplay.m_CoreSystems = RequireCollaborator(ctx.coreSystems, "GameplayManager", "CoreSystems");
     gameplay.m_GameManager = RequireCollaborator(ctx.gameManager, "GameplayManager", "GameManager");
-    gameplay.m_BlockSorter = ctx.blockSorter;
-    gameplay.m_CompletionArea = ctx.completionArea;
-    gameplay.m_FigureInitializer = ctx.figureInitializer;
-    gameplay.m_SwipeController = ctx.swipeRotate;
+    gameplay.m_BlockSorter = RequireCollaborator(ctx.blockSorter, "GameplayManager", "BlockSorter");
+    gameplay.m_CompletionArea = RequireCollaborator(ctx.completionArea, "GameplayManager", "CompletionArea");
+    gameplay.m_FigureInitializer
+        = RequireCollaborator(ctx.figureInitializer, "GameplayManager", "BlockFigureInitializer");
+    gameplay.m_SwipeController = RequireCollaborator(ctx.swipeRotate, "GameplayManager", "SwipeRotateCameraRelative");
     ctx.gameplayManager = &gameplay;
 }
 
