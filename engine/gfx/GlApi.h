@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL entry points the renderer uses, loaded through SDL from whichever GL the context
-// came from (desktop GL or GLES through EGL, or GLX). Internal to engine/gfx.
+// came from (desktop GL or GLES through EGL, or GLX). Internal to the engine's GL code (engine/gfx
+// and the UI's ImGuiGl).
 // Inside namespace engine::gl the names read like the plain GL calls.
 
 #include <GL/glcorearb.h>
@@ -61,6 +62,13 @@
     X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                                                               \
     X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced)                                                             \
     X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)                                                         \
+    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                                                           \
+    X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                             \
+    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                             \
+    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                                                         \
+    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                                         \
+    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                               \
+    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                                                       \
     X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                                     \
     X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                                     \
     X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                               \

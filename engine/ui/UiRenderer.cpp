@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <map>
 
-#include <GL/gl.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 // Pictures (level thumbnails) are decoded here only; the definitions stay private to this file.
 #define STB_IMAGE_STATIC
@@ -23,9 +21,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/GlApi.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Screen.h"
 #include "engine/ui/FontFile.h"
+#include "engine/ui/ImGuiGl.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -33,6 +33,8 @@
 #include "engine/ui/UiTree.h"
 
 namespace engine {
+
+using namespace gl;
 
 namespace {
 
@@ -130,6 +132,7 @@ struct UiRenderer::State {
     }
 
     ImGuiContext* context = nullptr;
+    ImGuiGl gl;
     std::map<std::string, GLuint> pictures;
     std::vector<ImFont*> regular;
     std::vector<ImFont*> bold;
@@ -214,8 +217,8 @@ UiRenderer::UiRenderer(Engine& engine)
 
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool gles = version && std::string(version).find("OpenGL ES") != std::string::npos;
-    if (!ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core")) {
-        Log::Error("UI: the ImGui OpenGL backend failed to start; the UI will not be drawn");
+    if (std::string error; !m_State->gl.Init(gles, error)) {
+        Log::Error("UI: the UI's GL program cannot be made (" + error + "); the UI will not be drawn");
         ImGui::DestroyContext(m_State->context);
         m_State->context = nullptr;
         return;
@@ -228,7 +231,7 @@ UiRenderer::~UiRenderer()
     m_Overlay.Dispose();
     if (m_State->context) {
         ImGui::SetCurrentContext(m_State->context);
-        ImGui_ImplOpenGL3_Shutdown();
+        m_State->gl.Shutdown();
         ImGui::DestroyContext(m_State->context);
     }
 }
@@ -341,7 +344,6 @@ void UiRenderer::DrawOverlay()
     io.DisplaySize = ImVec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1.0e-4f);
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
 
@@ -397,7 +399,7 @@ void UiRenderer::DrawOverlay()
     }
 
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    m_State->gl.Render(*ImGui::GetDrawData());
 }
 
 } // namespace engine

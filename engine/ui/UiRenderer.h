@@ -1,5 +1,5 @@
 #pragma once
-// Draws every active canvas over the 3D scene with Dear ImGui (OpenGL 3 backend).
+// Draws every active canvas over the 3D scene with Dear ImGui (drawn by ImGuiGl).
 //
 // Create it once the GL renderer is installed (window mode):
 //   engine.InstallService<Renderer>(std::make_unique<GlRenderer>(engine));

@@ -1,0 +1,49 @@
+#pragma once
+// Draws Dear ImGui's draw data with OpenGL 3.3 core or OpenGL ES 3 (WebGL 2), through the
+// engine's GL entry points (engine/gfx/GlApi.h).
+//
+// It sets every piece of state it draws with and, when done, leaves the state the renderer's
+// overlay pass handed over (no blending, no scissor, no program, no vertex array bound), so it
+// never reads GL state back. Reading state back (glGet*) waits for the GPU to finish what it
+// was given; in a browser every such query is a round trip to the GPU process, which made
+// ImGui's own OpenGL backend cost most of a frame on a software WebGL.
+//
+// The picture is the same as ImGui's OpenGL 3 backend draws: the same blending, the same
+// shader arithmetic, the font atlas filtered linearly.
+//
+// Use (the ImGui context current, its fonts added):
+//   ImGuiGl gl;
+//   if (!gl.Init(gles)) { ... }          // compiles the program, uploads the font atlas
+//   ImGui::Render(); gl.Render(*ImGui::GetDrawData());
+//   gl.Shutdown();                        // before the GL context goes
+
+#include <string>
+
+struct ImDrawData;
+
+namespace engine {
+
+class ImGuiGl {
+public:
+    ImGuiGl() = default;
+    ~ImGuiGl();
+    ImGuiGl(const ImGuiGl&) = delete;
+    ImGuiGl& operator=(const ImGuiGl&) = delete;
+
+    // False (with the reason in error) when the program does not compile or link.
+    bool Init(bool gles, std::string& error);
+    void Render(const ImDrawData& data);
+    // Frees the program, the buffers and the font texture (also done by the destructor).
+    void Shutdown();
+
+private:
+    unsigned m_Program = 0;
+    int m_ProjLocation = -1;
+    int m_TextureLocation = -1;
+    unsigned m_Vao = 0;
+    unsigned m_Vbo = 0;
+    unsigned m_Ibo = 0;
+    unsigned m_FontTexture = 0;
+};
+
+} // namespace engine
