@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <tuple>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonParse.h"
+#include "game/common/LevelTextReader.h"
 
 namespace {
 
@@ -225,38 +226,57 @@ std::string FieldOf(std::size_t index)
     return "bricks[" + std::to_string(index) + "]";
 }
 
-// Kahn's algorithm over blocker -> dependent edges; returns an id on a cycle, or -1.
+// Kahn's algorithm over blocker -> dependent edges; returns the lowest id left on or behind a
+// cycle, or -1.
 int FindBrickOnCycle(const std::vector<BrickRecord>& bricks)
 {
-    std::map<int, int> blockersLeft;
-    std::map<int, const BrickRecord*> byId;
-    for (const BrickRecord& brick : bricks) {
-        blockersLeft[brick.id] = static_cast<int>(brick.blockedBy.size());
-        byId[brick.id] = &brick;
-    }
-    std::vector<int> free;
-    for (const auto& [id, left] : blockersLeft) {
-        if (left == 0)
-            free.push_back(id);
+    std::unordered_map<int, std::size_t> indexOf;
+    indexOf.reserve(bricks.size());
+    std::vector<int> blockersLeft(bricks.size());
+    std::vector<std::size_t> free;
+    for (std::size_t i = 0; i < bricks.size(); ++i) {
+        indexOf.emplace(bricks[i].id, i);
+        blockersLeft[i] = static_cast<int>(bricks[i].blockedBy.size());
+        if (blockersLeft[i] == 0)
+            free.push_back(i);
     }
     std::size_t removed = 0;
     while (!free.empty()) {
-        int id = free.back();
+        const std::size_t i = free.back();
         free.pop_back();
         ++removed;
-        for (int dependent : byId[id]->blocks) {
-            if (--blockersLeft[dependent] == 0)
-                free.push_back(dependent);
+        for (int dependent : bricks[i].blocks) {
+            const std::size_t d = indexOf.at(dependent);
+            if (--blockersLeft[d] == 0)
+                free.push_back(d);
         }
     }
     if (removed == bricks.size())
         return -1;
-    for (const auto& [id, left] : blockersLeft) {
-        if (left > 0)
-            return id;
+    int lowest = -1;
+    for (std::size_t i = 0; i < bricks.size(); ++i) {
+        if (blockersLeft[i] > 0 && (lowest < 0 || bricks[i].id < lowest))
+            lowest = bricks[i].id;
     }
-    return -1;
+    return lowest;
 }
+
+// A stud cell (x, layer, z), as the overlap check keys it.
+struct Cell {
+    int x;
+    int layer;
+    int z;
+    bool operator==(const Cell&) const = default;
+};
+struct CellHash {
+    std::size_t operator()(const Cell& c) const noexcept
+    {
+        const auto mix = static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) * 0x9E3779B97F4A7C15ull
+            ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.layer)) * 0xC2B2AE3D27D4EB4Full
+            ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.z)) * 0x165667B19E3779F9ull;
+        return static_cast<std::size_t>(mix ^ (mix >> 29));
+    }
+};
 
 void AppendFloat(std::string& out, float value)
 {
@@ -310,7 +330,9 @@ Vector2Int FootprintExtent(const BrickRecord& brick)
 
 void DeriveDependents(std::vector<BrickRecord>& bricks)
 {
-    std::map<int, BrickRecord*> byId;
+    // The last brick of an id takes its dependents, as in a map filled in file order.
+    std::unordered_map<int, BrickRecord*> byId;
+    byId.reserve(bricks.size());
     for (BrickRecord& brick : bricks) {
         brick.blocks.clear();
         byId[brick.id] = &brick;
@@ -335,7 +357,8 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
         if (level.bricks.empty())
             reader.Fail("bricks", "a level needs at least one brick");
 
-        std::map<int, std::size_t> indexOfId;
+        std::unordered_map<int, std::size_t> indexOfId;
+        indexOfId.reserve(level.bricks.size());
         for (std::size_t i = 0; i < level.bricks.size(); ++i) {
             auto [it, added] = indexOfId.emplace(level.bricks[i].id, i);
             if (!added) {
@@ -344,26 +367,31 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
             }
         }
 
-        std::map<std::tuple<int, int, int>, std::size_t> cellOwner;
+        std::unordered_map<Cell, std::size_t, CellHash> cellOwner;
+        cellOwner.reserve(level.bricks.size() * 2);
+        // listedBy[j] == i once brick i has named brick j as a blocker.
+        std::vector<std::size_t> listedBy(level.bricks.size(), level.bricks.size());
+        std::set<ColorType> used;
         for (std::size_t i = 0; i < level.bricks.size(); ++i) {
             const BrickRecord& brick = level.bricks[i];
+            used.insert(brick.color);
             if (!level.palette.contains(brick.color))
                 reader.Fail(
                     FieldOf(i) + ".color", std::string("colour ") + ToString(brick.color) + " is not in the palette");
-            std::set<int> seen;
             for (int blocker : brick.blockedBy) {
-                const std::string field = FieldOf(i) + ".blockedBy";
                 if (blocker == brick.id)
-                    reader.Fail(field, "brick " + std::to_string(brick.id) + " blocks itself");
-                if (!indexOfId.contains(blocker))
-                    reader.Fail(field, "no brick has id " + std::to_string(blocker));
-                if (!seen.insert(blocker).second)
-                    reader.Fail(field, "lists " + std::to_string(blocker) + " twice");
+                    reader.Fail(FieldOf(i) + ".blockedBy", "brick " + std::to_string(brick.id) + " blocks itself");
+                auto found = indexOfId.find(blocker);
+                if (found == indexOfId.end())
+                    reader.Fail(FieldOf(i) + ".blockedBy", "no brick has id " + std::to_string(blocker));
+                if (listedBy[found->second] == i)
+                    reader.Fail(FieldOf(i) + ".blockedBy", "lists " + std::to_string(blocker) + " twice");
+                listedBy[found->second] = i;
             }
             const Vector2Int extent = FootprintExtent(brick);
             for (int dx = 0; dx < extent.x; ++dx) {
                 for (int dz = 0; dz < extent.y; ++dz) {
-                    auto cell = std::make_tuple(brick.position.x + dx, brick.position.y, brick.position.z + dz);
+                    const Cell cell { brick.position.x + dx, brick.position.y, brick.position.z + dz };
                     auto [it, added] = cellOwner.emplace(cell, i);
                     if (!added)
                         reader.Fail(FieldOf(i) + ".position", "overlaps " + FieldOf(it->second));
@@ -376,9 +404,7 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
             const std::string field = "colorSequence[" + std::to_string(i) + "]";
             if (!level.palette.contains(color))
                 reader.Fail(field, std::string("colour ") + ToString(color) + " is not in the palette");
-            bool used = std::any_of(
-                level.bricks.begin(), level.bricks.end(), [&](const BrickRecord& b) { return b.color == color; });
-            if (!used)
+            if (!used.contains(color))
                 reader.Fail(field, std::string("no brick has colour ") + ToString(color));
         }
 
@@ -395,7 +421,7 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
     return {};
 }
 
-LevelFileResult ParseLevelFile(std::string_view json, std::string_view sourceName)
+LevelFileResult ParseLevelFileGenerally(std::string_view json, std::string_view sourceName)
 {
     Reader reader(sourceName);
     std::string parseError;
@@ -415,6 +441,17 @@ LevelFileResult ParseLevelFile(std::string_view json, std::string_view sourceNam
     if (!problem.empty())
         return { std::nullopt, problem };
     return result;
+}
+
+LevelFileResult ParseLevelFile(std::string_view json, std::string_view sourceName)
+{
+    std::optional<LevelFileData> level = ReadLevelTextQuickly(json);
+    if (!level)
+        return ParseLevelFileGenerally(json, sourceName);
+    std::string problem = ValidateLevel(*level, sourceName);
+    if (!problem.empty())
+        return { std::nullopt, problem };
+    return { std::move(level), {} };
 }
 
 LevelFileResult LoadLevelFile(const std::filesystem::path& path)

@@ -75,6 +75,11 @@ struct LevelFileResult {
 LevelFileResult LoadLevelFile(const std::filesystem::path& path);
 // sourceName names the text in messages (a file name).
 LevelFileResult ParseLevelFile(std::string_view json, std::string_view sourceName);
+// The same through the general reader alone (the checked JSON parse of the whole text, then
+// each field in turn). ParseLevelFile reads the usual file with a quicker one
+// (LevelTextReader.h) and hands this everything else; both give the same results, which the
+// tests and the fuzz target hold them to.
+LevelFileResult ParseLevelFileGenerally(std::string_view json, std::string_view sourceName);
 
 // The file text: fixed key order, one palette entry and one brick a line, so files diff well.
 // The palette is written in its map's iteration order.

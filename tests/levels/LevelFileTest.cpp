@@ -194,6 +194,82 @@ TEST(LevelFile, RefusesBrokenLevelsNamingFileAndField)
     }
 }
 
+// The loader reads most files with its quick reader and hands the rest to the general one; on
+// every text both must give the same level or the same message. The cases sit where the two
+// could part: spacing, key order, number forms, strings, repeats, limits, stray bytes.
+TEST(LevelFile, QuickAndGeneralReadersAgree)
+{
+    auto edit = [](std::string text, const std::string& replace, const std::string& with) {
+        text.replace(text.find(replace), replace.size(), with);
+        return text;
+    };
+    const std::string good = GOOD;
+    const std::string one = Brick(B0);
+    const std::string cases[] = {
+        good,
+        one,
+        WriteLevelFile(*ParseLevelFile(GOOD, "tower.json").level),
+        " \t\r\n" + good + " \n",
+        edit(good, "\"name\": \"Tower\", ", "") + "",
+        edit(edit(one, R"("id": 0, "color": "Color_1")", R"("color":"Color_1","id":0)"), "\"rotation\": 0",
+            "\"rotation\":0"),
+        edit(one, "\"position\": [0, 0, 0]", "\"position\": [-0, 0, -0]"),
+        edit(one, "\"position\": [0, 0, 0]", "\"position\": [-1000, 1000, 1000]"),
+        edit(one, "\"position\": [0, 0, 0]", "\"position\": [1001, 0, 0]"),
+        edit(one, "\"position\": [0, 0, 0]", "\"position\": [0, 0, 01]"),
+        edit(one, "\"position\": [0, 0, 0]", "\"position\": [0, 0, 1.0]"),
+        edit(one, "\"position\": [0, 0, 0]", "\"position\": [0, 0, 1e0]"),
+        edit(one, "\"position\": [0, 0, 0]", "\"position\": [0, 0, 0,]"),
+        edit(one, "\"position\": [0, 0, 0]", "\"position\": [0 0 0]"),
+        edit(one, "\"id\": 0", "\"id\": 1234567890"),
+        edit(one, "\"id\": 0", "\"id\": 123456789"),
+        edit(one, "\"id\": 0", "\"id\": -1"),
+        edit(one, "\"id\": 0", "\"id\": 0, \"id\": 0"),
+        edit(one, "\"blockedBy\": []", "\"blockedBy\": [ ]"),
+        edit(one, "\"blockedBy\": []", "\"blockedBy\": [2147483648]"),
+        edit(one, "\"rotation\": 0", "\"rotation\": 90"),
+        edit(one, "\"T\"", "\"T\\u00e9\""),
+        edit(one, "\"T\"", "\"T\xc3\xa9\""),
+        edit(one, "\"T\"", "\"T\xff\""),
+        edit(one, "\"T\"", "\"T\tX\""),
+        edit(one, "\"T\"", "\"\""),
+        edit(one, "\"T\"", "\"T\", \"name\": \"U\""),
+        edit(one, "\"Color_1\"", "\"Color_\\u0031\""),
+        edit(good, "[0.9, 0.2, 0.2, 1]", "[9e-1, 2E-1, 0.2, 1.0]"),
+        edit(good, "[0.9, 0.2, 0.2, 1]", "[0.9, 0.2, 0.2, 1e-400]"),
+        edit(good, "[0.9, 0.2, 0.2, 1]", "[0.9, 0.2, 0.2, 1e400]"),
+        edit(good, "[0.9, 0.2, 0.2, 1]", "[-0.0, 0.2, 0.2, 1]"),
+        edit(good, "[0.9, 0.2, 0.2, 1]", "[.9, 0.2, 0.2, 1]"),
+        edit(good, "[0.9, 0.2, 0.2, 1]", "[0.9, 0.2, 0.2, 1.]"),
+        edit(good, "[0.9, 0.2, 0.2, 1]", "[0.9, 0.2, 0.2, 0.30000000000000004441]"),
+        edit(good, "\"palette\": {", "\"palette\": { \"Color_2\": [0, 0, 0, 1],"),
+        edit(good, "\"palette\": {", "\"palette\": {}, \"p\": {"),
+        edit(one, "\"colorSequence\": []", "\"colorSequence\": [], \"palette\": {}"),
+        edit(one, "\"colorSequence\": []", "\"colorSequence\": [\"Color_1\", \"Color_1\"]"),
+        "\xef\xbb\xbf" + good,
+        good + ",",
+        good + "{}",
+        good + std::string(1, '\0'),
+        good.substr(0, good.size() - 2),
+        "",
+        "{}",
+        "[]",
+    };
+    for (const std::string& text : cases) {
+        const LevelFileResult quick = ParseLevelFile(text, "agree.json");
+        const LevelFileResult general = ParseLevelFileGenerally(text, "agree.json");
+        EXPECT_EQ(quick.error, general.error) << text;
+        ASSERT_EQ(quick.level.has_value(), general.level.has_value()) << text;
+        if (quick) {
+            EXPECT_EQ(WriteLevelFile(*quick.level), WriteLevelFile(*general.level)) << text;
+            EXPECT_EQ(quick.level->paletteKeys, general.level->paletteKeys) << text;
+            EXPECT_EQ(quick.level->paletteValues, general.level->paletteValues) << text;
+            for (std::size_t i = 0; i < quick.level->bricks.size(); ++i)
+                EXPECT_EQ(quick.level->bricks[i].blocks, general.level->bricks[i].blocks) << text;
+        }
+    }
+}
+
 TEST(LevelFile, TurnedBrickOverlapUsesItsTurnedExtent)
 {
     // A 2x3 turned by 90 covers 3 studs along x and 2 along z: (2, 0, 0) is covered, (0, 0, 2) is not.
