@@ -2,7 +2,7 @@
 // the checked parse of the file text alone, and the whole build of the level into a ready
 // figure (parse, template, the copy with every brick's objects and connections, the figure
 // initializer's set-up). The cost per brick should stay flat across the sizes.
-// Goals: a 1,000-brick level under 20 ms; the largest level a file may hold under 1 s.
+// Goals: a 1,000-brick level under 20 ms; a 16,000-brick level under 100 ms.
 
 #include <filesystem>
 #include <memory>
@@ -67,7 +67,14 @@ static void BM_ParseLevel(benchmark::State& state)
     state.counters["us_per_brick"] = benchmark::Counter(static_cast<double>(state.range(0)),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_ParseLevel)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ParseLevel)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(16000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 static void BM_LoadAndBuildLevel(benchmark::State& state)
 {
@@ -121,6 +128,7 @@ BENCHMARK(BM_LoadAndBuildLevel)
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(10000)
+    ->Arg(16000)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();

@@ -28,15 +28,21 @@ void GameObject::SetActive(bool active)
         return;
     }
     m_ActiveSelf = active;
+    m_Scene->NoteActivationChange();
     RefreshActivation();
 }
 
 void GameObject::RefreshActivation()
 {
+    RefreshActivation(ActiveInHierarchy());
+}
+
+void GameObject::RefreshActivation(bool active)
+{
     if (m_PendingDestroy) {
         return;
     }
-    const bool active = ActiveInHierarchy();
+    const std::uint64_t changes = m_Scene->ActivationChanges();
     // Components first (in order), then the children, as an engine walks a hierarchy.
     for (std::size_t i = 0; i < m_Components.size(); ++i) {
         Component& c = *m_Components[i];
@@ -51,15 +57,30 @@ void GameObject::RefreshActivation()
             m_Scene->DeactivateComponent(c);
         }
     }
+    if (m_Transform.ChildCount() == 0) {
+        return;
+    }
     const std::vector<Transform*> children = m_Transform.Children();
     for (Transform* child : children) {
-        child->gameObject().RefreshActivation();
+        GameObject& o = child->gameObject();
+        // A step run above may have switched an object or moved one: then ask the hierarchy.
+        const bool childActive
+            = m_Scene->ActivationChanges() == changes ? active && o.m_ActiveSelf : o.ActiveInHierarchy();
+        o.RefreshActivation(childActive);
     }
 }
 
-void GameObject::OnHierarchyChanged()
+void GameObject::OnHierarchyChanged(bool wasActive)
 {
-    RefreshActivation();
+    m_Scene->NoteActivationChange();
+    // Every component of the subtree is already in line with a state that did not change (a
+    // component added inside a batch waits for the batch's end either way); a figure of
+    // thousands of objects moves without a walk over them.
+    const bool active = ActiveInHierarchy();
+    if (active == wasActive) {
+        return;
+    }
+    RefreshActivation(active);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c)

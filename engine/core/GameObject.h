@@ -115,7 +115,8 @@ public:
     bool IsBeingDestroyed() const { return m_PendingDestroy; }
 
     // Called by Transform after a re-parenting: the effective active state may have changed.
-    void OnHierarchyChanged();
+    // wasActive: ActiveInHierarchy() before the move.
+    void OnHierarchyChanged(bool wasActive);
 
 private:
     friend class Scene;
@@ -126,17 +127,30 @@ private:
         if (!includeInactive && !ActiveInHierarchy()) {
             return;
         }
-        for (auto* c : GetComponents<T>()) {
-            out.push_back(c);
+        CollectInSubtree<T>(out, includeInactive);
+    }
+    // The walk below an object found active (or with inactive ones included): a child is
+    // active exactly when it is active itself.
+    template <class T> void CollectInSubtree(std::vector<T*>& out, bool includeInactive) const
+    {
+        for (const auto& c : m_Components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroyed) {
+                out.push_back(t);
+            }
         }
         for (Transform* child : m_Transform.Children()) {
-            child->gameObject().CollectInChildren<T>(out, includeInactive);
+            const GameObject& o = child->gameObject();
+            if (includeInactive || o.m_ActiveSelf) {
+                o.CollectInSubtree<T>(out, includeInactive);
+            }
         }
     }
 
     void Attach(std::unique_ptr<Component> c);
     // Brings every component of this subtree in line with its effective active state.
     void RefreshActivation();
+    // The same, given this object's state in the hierarchy as its parent's walk found it.
+    void RefreshActivation(bool active);
 
     Scene* m_Scene;
     std::string m_Name;

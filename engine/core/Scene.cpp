@@ -60,8 +60,12 @@ void Scene::EndBatch()
     }
     std::vector<Component*> batch;
     batch.swap(m_BatchComponents);
-    std::stable_sort(batch.begin(), batch.end(),
-        [](const Component* a, const Component* b) { return a->m_Owner->m_Sequence < b->m_Owner->m_Sequence; });
+    // Usually already in order: components are mostly added to the object made last.
+    const auto byObject
+        = [](const Component* a, const Component* b) { return a->m_Owner->m_Sequence < b->m_Owner->m_Sequence; };
+    if (!std::is_sorted(batch.begin(), batch.end(), byObject)) {
+        std::stable_sort(batch.begin(), batch.end(), byObject);
+    }
     // Awake then OnEnable, component by component, object by object.
     for (Component* c : batch) {
         if (!c->m_Destroyed && !c->m_Owner->m_PendingDestroy && c->m_Owner->ActiveInHierarchy() && !c->m_Awoken) {

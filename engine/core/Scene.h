@@ -42,6 +42,10 @@ public:
     void BeginBatch();
     void EndBatch();
     bool InBatch() const { return m_BatchDepth > 0; }
+    // Counts the switches and moves of objects (SetActive, SetParent), so a walk over a
+    // hierarchy can tell whether a step it ran changed the states it is going by.
+    std::uint64_t ActivationChanges() const { return m_ActivationChanges; }
+    void NoteActivationChange() { ++m_ActivationChanges; }
 
     // Deferred to the end of the frame (or after delay seconds of game time). Destroying an
     // object destroys its descendants.
@@ -134,6 +138,7 @@ private:
     double m_NextTimedDestroy = 0.0; // no timed destroy is due before this game time
     int m_BatchDepth = 0;
     std::uint64_t m_NextSequence = 1;
+    std::uint64_t m_ActivationChanges = 0;
 };
 
 using SceneFunction = std::function<void(Scene&)>;

@@ -153,9 +153,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
             throw std::invalid_argument("Transform::SetParent: a transform cannot become its own descendant");
         }
     }
-    glm::vec3 worldPos = Position();
-    glm::quat worldRot = Rotation();
-    glm::vec3 worldScale = LossyScale();
+    const bool wasActive = m_Owner->ActiveInHierarchy();
+    glm::vec3 worldPos(0.0f);
+    glm::quat worldRot(1.0f, 0.0f, 0.0f, 0.0f);
+    glm::vec3 worldScale(1.0f);
+    if (worldPositionStays) {
+        worldPos = Position();
+        worldRot = Rotation();
+        worldScale = LossyScale();
+    }
     if (m_Parent) {
         m_Parent->DetachChild(this);
     }
@@ -169,7 +175,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1.0f);
         m_LocalScale = worldScale / glm::max(glm::abs(ps), glm::vec3(1e-12f)) * glm::sign(ps + glm::vec3(1e-30f));
     }
-    m_Owner->OnHierarchyChanged();
+    m_Owner->OnHierarchyChanged(wasActive);
 }
 
 Transform* Transform::Root()

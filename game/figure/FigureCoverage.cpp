@@ -22,6 +22,9 @@ void FigureCoverage::Build(const std::vector<engine::Ref<LegoBlock>>& bricks)
     m_Cells.clear();
     m_AllCells.clear();
     m_Entries.clear();
+    m_Entries.reserve(bricks.size());
+    m_Cells.reserve(bricks.size() * 2);
+    m_AllCells.reserve(bricks.size() * 2);
     for (const auto& ref : bricks) {
         if (LegoBlock* b = ref.Get(); b && !b->WasRemoved() && b->m_HasGridCell) {
             m_Entries[b] = Entry { ref, true, 0 };

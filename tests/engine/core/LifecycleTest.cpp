@@ -134,6 +134,22 @@ TEST_F(Lifecycle, SetActiveOnAParentTogglesItsDescendantsButNotAnInactiveChild)
     EXPECT_THAT(TakeJournal(), ElementsAre("C.OnEnable", "G.OnEnable"));
 }
 
+TEST_F(Lifecycle, AStepThatSwitchesAnAncestorOffMidWalkStopsTheWalkBelowIt)
+{
+    auto& parent = Spawn("P");
+    auto& first = Spawn("A", &parent.transform());
+    auto& second = Spawn("B", &parent.transform());
+    Frames();
+    parent.gameObject().SetActive(false);
+    TakeJournal();
+
+    first.On(Step::OnEnable, [&](Probe&) { parent.gameObject().SetActive(false); });
+    parent.gameObject().SetActive(true);
+    EXPECT_THAT(TakeJournal(), ElementsAre("P.OnEnable", "A.OnEnable", "P.OnDisable", "A.OnDisable"));
+    EXPECT_FALSE(second.IsActiveAndEnabled());
+    EXPECT_FALSE(first.IsActiveAndEnabled());
+}
+
 TEST_F(Lifecycle, AnObjectCreatedInactiveIsAwokenWhenFirstActivated)
 {
     auto& parent = scene().CreateObject("P");
