@@ -259,7 +259,7 @@ MeshPtr MeshFactory::BrickPart(int studsX, int studsZ, std::uint64_t studs, bool
         append(whole->subMeshes[1]);
         for (int s = 0; s < studsX * studsZ; ++s) {
             if (studs & (1ull << s)) {
-                append(whole->subMeshes[static_cast<std::size_t>(2 + s)]);
+                append(whole->subMeshes[2 + static_cast<std::size_t>(s)]);
             }
         }
     });
