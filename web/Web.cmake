@@ -60,10 +60,12 @@ target_link_options(zezod PRIVATE ${ZZ_WEB_EH}
   -sEXPORTED_RUNTIME_METHODS=FS,callMain
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lidbfs.js -lopenal -lGL
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/engine/platform/web/WebLibrary.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   # A few kilobytes of tiny levels for the browser tests (?fixture=NAME).
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/fixtures/levels@/fixtures/levels"
   # The font sits where the UI looks for Roboto on a Debian desktop.
   "SHELL:--preload-file ${ZEZOD_WEB_DEPS}/fonts/Roboto-Medium.ttf@${ZZ_WEB_FONTS}/Roboto-Medium.ttf"
   "SHELL:--preload-file ${ZEZOD_WEB_DEPS}/fonts/Roboto-Bold.ttf@${ZZ_WEB_FONTS}/Roboto-Bold.ttf")
-set_property(TARGET zezod APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/content/tuning.json")
+set_property(TARGET zezod APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/content/tuning.json"
+  "${CMAKE_SOURCE_DIR}/engine/platform/web/WebLibrary.js")

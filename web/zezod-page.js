@@ -30,13 +30,42 @@
     overlay.classList.add('failed');
   }
 
-  function hasWebGl2() {
+  // WebGL 2 and the name of the GPU behind it (the unmasked name where the browser tells it),
+  // or null without WebGL 2.
+  function probeWebGl2() {
     try {
-      const probe = document.createElement('canvas');
-      return !!probe.getContext('webgl2');
+      const gl = document.createElement('canvas').getContext('webgl2');
+      if (!gl) return null;
+      const info = gl.getExtension('WEBGL_debug_renderer_info');
+      const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return { name };
     } catch (e) {
-      return false;
+      return null;
     }
+  }
+
+  // A software WebGL (the game says which) fills every pixel on the CPU: its canvas keeps to
+  // this many drawing-buffer pixels, about a 360 x 640 screen at one pixel per CSS pixel, never
+  // fewer than one pixel per CSS pixel. A GPU draws at the device pixel ratio (crisp on phones).
+  // ?pixel-budget=N sets the budget for any GPU; 0 draws at the device pixel ratio.
+  const SOFTWARE_PIXEL_BUDGET = 360 * 640;
+  const pixelBudgetParam = (() => {
+    const v = new URLSearchParams(location.search).get('pixel-budget');
+    if (v === null) return null;
+    if (!/^\d{1,9}$/.test(v)) {
+      console.warn(`zezod: ?pixel-budget=${v} is not a whole number; ignored`);
+      return null;
+    }
+    return Number(v);
+  })();
+  function pixelRatio() {
+    const dpr = devicePixelRatio || 1;
+    const budget = pixelBudgetParam !== null ? pixelBudgetParam : Module.zezodSoftwareRenderer ? SOFTWARE_PIXEL_BUDGET : 0;
+    if (budget <= 0) return dpr;
+    const cssPixels = Math.max(1, innerWidth * innerHeight);
+    return Math.max(1, Math.min(dpr, Math.sqrt(budget / cssPixels)));
   }
 
   // URL parameters mirror the command line flags.
@@ -63,6 +92,8 @@
     }
     const seed = numeric('seed');
     if (seed !== null) args.push('--seed', seed);
+    const msaa = numeric('msaa');
+    if (msaa !== null) args.push('--msaa', msaa);
     if (q.has('autoplay') && flag('autoplay')) args.push('--autoplay');
     if (q.has('reset-progress') && flag('reset-progress')) args.push('--reset-progress');
     if (q.has('trace') && flag('trace')) args.push('--trace', '/dev/stdout');
@@ -197,6 +228,7 @@
     locateFile: (path) => path + '?v=' + encodeURIComponent(bundle.version),
     onAbort: (what) => fail('The game stopped with an error (' + what + '). Reload the page to start again.'),
     zezodPersist: persist,
+    zezodPixelRatio: pixelRatio,
     zezodFailed: fail,
     zezodVibrate: (ms) => {
       if (navigator.vibrate) {
@@ -225,11 +257,14 @@
   });
 
   async function start() {
-    if (!hasWebGl2()) {
+    const gpu = probeWebGl2();
+    if (!gpu) {
       fail('Zezod needs WebGL 2, which this browser does not offer or has switched off. ' +
         'Try a current Chrome, Firefox or Safari, or switch on hardware acceleration.');
       return;
     }
+    Module.zezodGpuName = gpu.name;
+    page.gpu = gpu.name;
     trackAudioContexts();
     document.addEventListener('visibilitychange', onVisibility);
     // After a resize or a turn SDL sizes the canvas anew within a frame; the insets follow.

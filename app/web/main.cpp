@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <emscripten.h>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/GlRenderer.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/ui/UiRenderer.h"
@@ -60,10 +62,15 @@ int main(int argc, char** argv)
     // The browser's canvas is the display (without DISPLAY the platform would pick SDL's
     // offscreen driver).
     setenv("SDL_VIDEODRIVER", "emscripten", 1);
+    // WebGL names itself "WebKit WebGL"; the page found the GPU's own name. A software WebGL
+    // (SwiftShader, llvmpipe) gets no multisampling and a canvas within the page's pixel budget.
+    const std::string gpu = engine::web::GpuName();
+    engine::web::SetSoftwareRenderer(engine::GlRenderer::IsSoftwareRenderer(gpu.c_str()));
+    const int msaa = options.msaa >= 0 ? options.msaa : engine::GlRenderer::AutoMsaaSamples(gpu.c_str());
     // Never destroyed: the page keeps calling the frame loop after main returns.
     auto* game = new WebGame(options);
     engine::Engine& eng = game->session.GetEngine();
-    if (!game->platform.Init(eng, false, options.width, options.height)) {
+    if (!game->platform.Init(eng, false, options.width, options.height, msaa)) {
         engine::web::Fail("This browser could not give the game a WebGL 2 drawing surface.");
         return 1;
     }

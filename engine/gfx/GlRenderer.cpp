@@ -286,8 +286,10 @@ struct GlRenderer::State {
     std::uint64_t frame = 0;
 
     // Framebuffers: the scene draws into msaaFbo (or straight into resolveFbo without
-    // multisampling); resolveFbo keeps the finished frame for read-back.
+    // multisampling); resolveFbo keeps the finished frame for read-back. With direct, into
+    // the window's framebuffer and none of these.
     int samples = 0;
+    bool direct = false;
     int fbWidth = 0;
     int fbHeight = 0;
     GLuint msaaFbo = 0;
@@ -317,6 +319,11 @@ struct GlRenderer::State {
 
     bool EnsureFramebuffers(int w, int h)
     {
+        if (direct) {
+            fbWidth = w;
+            fbHeight = h;
+            return true;
+        }
         if (w == fbWidth && h == fbHeight && resolveFbo) {
             return true;
         }
@@ -369,7 +376,13 @@ struct GlRenderer::State {
         return true;
     }
 
-    GLuint SceneFbo() const { return samples > 1 ? msaaFbo : resolveFbo; }
+    GLuint SceneFbo() const
+    {
+        if (direct) {
+            return 0;
+        }
+        return samples > 1 ? msaaFbo : resolveFbo;
+    }
 
     GpuMesh* Upload(const MeshPtr& mesh)
     {
@@ -649,6 +662,9 @@ struct GlRenderer::State {
     // Screenshot) and copies it to the window.
     void Present(int w, int h)
     {
+        if (direct) {
+            return; // the frame is already in the window
+        }
         if (samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
@@ -694,6 +710,7 @@ GlRenderer::GlRenderer(Engine& engine, Options options)
     }
     s.samples = std::min(wanted, static_cast<int>(maxSamples));
     s.samples = s.samples > 1 ? s.samples : 0;
+    s.direct = options.drawToWindow && s.samples == 0;
     glGenVertexArrays(1, &s.emptyVao);
     glGenBuffers(1, &s.instanceBuffer);
 
@@ -791,14 +808,19 @@ void GlRenderer::RenderFrame()
 
 int GlRenderer::AutoMsaaSamples(const char* glRenderer)
 {
+    return IsSoftwareRenderer(glRenderer) ? SOFTWARE_MSAA : GPU_MSAA;
+}
+
+bool GlRenderer::IsSoftwareRenderer(const char* glRenderer)
+{
     std::string name = glRenderer ? glRenderer : "";
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     for (const char* software : { "llvmpipe", "softpipe", "swiftshader", "software", "swrast", "lavapipe" }) {
         if (name.find(software) != std::string::npos) {
-            return SOFTWARE_MSAA;
+            return true;
         }
     }
-    return GPU_MSAA;
+    return false;
 }
 
 int GlRenderer::Samples() const

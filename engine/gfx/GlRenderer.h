@@ -6,7 +6,8 @@
 // Look: one directional light, hemisphere ambient, a soft specular highlight, a vertical
 // background gradient from the main camera's two colours. The scene is drawn into an
 // offscreen multisampled framebuffer, resolved, then copied to the window; Screenshot and
-// ReadPixels read the resolved copy, so they work at any time after a frame.
+// ReadPixels read the resolved copy, so they work at any time after a frame (unless
+// Options::drawToWindow draws a frame without multisampling into the window itself).
 
 #include <memory>
 
@@ -20,6 +21,11 @@ public:
         // Samples per pixel: 0 or 1 no multisampling, 2, 4, ...; AUTO_MSAA chooses from the
         // GL renderer's name (AutoMsaaSamples).
         int msaaSamples = AUTO_MSAA;
+        // Without multisampling, draw straight into the window's framebuffer: no offscreen
+        // frame and no copy of it to the window, but nothing kept for ReadPixels and
+        // Screenshot either. For a browser, where the copy costs a software WebGL about a
+        // third of a frame.
+        bool drawToWindow = false;
     };
     static constexpr int AUTO_MSAA = -1;
     // The automatic choice: 4 on a GPU; none on a software rasteriser (llvmpipe, softpipe,
@@ -28,6 +34,9 @@ public:
     static constexpr int GPU_MSAA = 4;
     static constexpr int SOFTWARE_MSAA = 0;
     static int AutoMsaaSamples(const char* glRenderer);
+    // True for a renderer that draws on the CPU, by its GL_RENDERER name (in a browser, the
+    // unmasked name: WebGL's own says only "WebKit WebGL").
+    static bool IsSoftwareRenderer(const char* glRenderer);
 
     explicit GlRenderer(Engine& engine);
     GlRenderer(Engine& engine, Options options);

@@ -63,7 +63,8 @@ async function tap(page, point) {
 }
 
 test('the first frame shows the first level with its red top brick where the game says', async () => {
-  const page = await openGame(browser, site.url, { phone: PHONES.small, query: '?trace=1&reset-progress=1' });
+  // Without a pixel budget the canvas has the device's pixels, as on a phone's GPU.
+  const page = await openGame(browser, site.url, { phone: PHONES.small, query: '?trace=1&reset-progress=1&pixel-budget=0' });
   // The picture is taken at once: the tutorial's hand comes over the brick a second later.
   await waitFirstFrame(page);
   const loaded = await waitForEvent(page, (e) => e.ev === 'level_loaded');
@@ -76,6 +77,28 @@ test('the first frame shows the first level with its red top brick where the gam
   // The top brick of First Steps is red; the page's corner is the light background.
   assert.ok(brick[0] > 150 && brick[1] < 110 && brick[2] < 110, `red brick expected, got ${brick}`);
   assert.ok(corner[0] > 150 && corner[1] > 150 && corner[2] > 150, `light background expected, got ${corner}`);
+  await page.close();
+});
+
+test('on a software WebGL the canvas keeps to the pixel budget and the picture fills the page', async () => {
+  const page = await openGame(browser, site.url, { phone: PHONES.large, query: '?trace=1&reset-progress=1' });
+  await waitFirstFrame(page);
+  const { gpu, width, height, cssWidth, cssHeight } = await peek(page, () => ({
+    gpu: window.zezodPage.gpu,
+    width: Module.canvas.width,
+    height: Module.canvas.height,
+    cssWidth: Module.canvas.clientWidth,
+    cssHeight: Module.canvas.clientHeight,
+  }));
+  assert.match(gpu, /swiftshader/i, 'the page names the software GPU');
+  assert.ok(width * height <= 360 * 640 * 1.01 || width === cssWidth, `${width} x ${height} is over the budget`);
+  assert.ok(width >= cssWidth && width < cssWidth * 3, `${width} px for ${cssWidth} CSS px`);
+  assert.ok(Math.abs(width / height - cssWidth / cssHeight) < 0.01, 'the drawing keeps the page\'s shape');
+  // The game lays out and aims in the smaller drawing: the tutorial brick is still red where
+  // the game says it is.
+  await waitForEvent(page, (e) => e.ev === 'level_loaded');
+  const [brick] = await pixelsAt(page, [await brickPoint(page, 24)]);
+  assert.ok(brick[0] > 150 && brick[1] < 110 && brick[2] < 110, `red brick expected, got ${brick}`);
   await page.close();
 });
 

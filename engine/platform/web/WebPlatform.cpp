@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -89,7 +90,28 @@ void Vibrate(HapticPreset preset)
         ms);
 }
 
+EM_JS(char*, zz_web_gpu_name, (), {
+    const name = String(Module.zezodGpuName || "");
+    const size = lengthBytesUTF8(name) + 1;
+    const out = _malloc(size);
+    stringToUTF8(name, out, size);
+    return out;
+});
+
 } // namespace
+
+std::string GpuName()
+{
+    char* name = zz_web_gpu_name();
+    std::string out = name ? name : "";
+    std::free(name);
+    return out;
+}
+
+void SetSoftwareRenderer(bool software)
+{
+    EM_ASM({ Module.zezodSoftwareRenderer = !!$0; }, software ? 1 : 0);
+}
 
 void Start(Engine& engine)
 {

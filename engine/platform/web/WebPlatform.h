@@ -5,6 +5,8 @@
 // (web/index.html, web/zezod-page.js) calls the exported zezod_web_* functions.
 //
 // Use (app/web/main.cpp):
+//   web::SetSoftwareRenderer(GlRenderer::IsSoftwareRenderer(web::GpuName().c_str()));
+//   ...                                           // before Platform::Init sizes the canvas
 //   web::Start(engine);                           // after Platform::Init and the store's Open
 //   web::RunMainLoop([](double dt) { ... });      // returns at once; frames follow from the page
 
@@ -22,6 +24,12 @@ constexpr const char* DATA_DIR = "/zezod-data";
 // Where the bundle's content sits.
 constexpr const char* CONTENT_DIR = "/content";
 
+// The name of the GPU behind WebGL as the page found it (the unmasked renderer where the
+// browser tells it, WebGL's own name otherwise); empty when unknown.
+std::string GpuName();
+// Tells the page whether WebGL draws on the CPU; the page then keeps the canvas's drawing
+// buffer within its pixel budget. Call before Platform::Init, which sizes the canvas.
+void SetSoftwareRenderer(bool software);
 // Links the engine to the page: each store save is written through to IndexedDB, haptics
 // vibrate where the browser can, pause and insets from the page reach the engine.
 void Start(Engine& engine);

@@ -188,3 +188,34 @@ TEST_F(GlScene, FollowsTheScreenSize)
 }
 
 } // namespace
+
+namespace {
+
+// Names as GL_RENDERER (or a browser's unmasked WebGL renderer) gives them.
+TEST(GlRendererChoice, SoftwareRenderersGetNoMultisampling)
+{
+    const struct {
+        const char* name;
+        bool software;
+    } cases[] = {
+        { "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true },
+        { "Google SwiftShader", true },
+        { "llvmpipe (LLVM 15.0.6, 256 bits)", true },
+        { "Mesa X11 Software Rasterizer (swrast)", true },
+        { "ANGLE (Intel, Mesa Intel(R) UHD Graphics 620 (KBL GT2), OpenGL 4.6)", false },
+        { "Adreno (TM) 650", false },
+        { "Mali-G78", false },
+        { "Apple GPU", false },
+        // WebGL's own name says nothing: taken for a GPU.
+        { "WebKit WebGL", false },
+        { "", false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GlRenderer::IsSoftwareRenderer(c.name), c.software) << c.name;
+        EXPECT_EQ(GlRenderer::AutoMsaaSamples(c.name), c.software ? GlRenderer::SOFTWARE_MSAA : GlRenderer::GPU_MSAA)
+            << c.name;
+    }
+    EXPECT_FALSE(GlRenderer::IsSoftwareRenderer(nullptr));
+}
+
+} // namespace
