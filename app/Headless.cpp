@@ -10,6 +10,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/gfx/GlSurface.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Screen.h"
@@ -117,11 +118,15 @@ int RunWindow(const Options& options)
             }
             return session.ExitStatus();
         }
-        if (!screenshotMode && session.Done()) {
-            break;
-        }
         if (platform.Surface()) {
             platform.Surface()->Swap();
+        }
+        if (frames == 1) {
+            engine::Trace::Emit("first_frame");
+        }
+        // After the swap, so the last frame of --frames N is shown too.
+        if (!screenshotMode && session.Done()) {
+            break;
         }
         const int target = engine::Time::TargetFrameRate();
         if (!screenshotMode && target > 0 && engine::Time::VSyncCount() == 0) {

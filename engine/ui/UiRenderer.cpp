@@ -223,6 +223,9 @@ UiRenderer::UiRenderer(Engine& engine)
         m_State->context = nullptr;
         return;
     }
+    // The glyphs live in the texture now; ImGui keeps only their places (it draws them again
+    // should the atlas be asked for its pixels).
+    io.Fonts->ClearTexData();
     m_Overlay = renderer->OnOverlay.Subscribe([this] { DrawOverlay(); });
 }
 

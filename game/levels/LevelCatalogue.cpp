@@ -1,11 +1,19 @@
 #include "game/levels/LevelCatalogue.h"
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ContentPath.h"
 #include "engine/core/JsonParse.h"
 
 namespace {
+// Threads that read a catalogue's level files at start-up, the calling one included.
+constexpr std::size_t CATALOGUE_LOAD_THREADS = 4;
+
 // A value quoted in a message: short, whatever the file holds.
 std::string Shown(const nlohmann::json& value)
 {
@@ -53,20 +61,47 @@ LevelCatalogue LoadLevelCatalogue(const std::filesystem::path& path)
 {
     LevelCatalogue catalogue;
     const std::filesystem::path folder = path.parent_path();
-    for (const std::string& entry : ReadCatalogueEntries(path, catalogue.errors)) {
-        const std::string skipped = path.string() + ": level " + Shown(entry) + " skipped: ";
-        std::string error;
-        std::optional<std::filesystem::path> file = engine::ResolveContentPath(folder, entry, error);
-        if (!file) {
-            catalogue.errors.push_back(skipped + "the name " + error);
+    const std::vector<std::string> entries = ReadCatalogueEntries(path, catalogue.errors);
+    std::vector<std::optional<std::filesystem::path>> files(entries.size());
+    std::vector<std::string> nameErrors(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        files[i] = engine::ResolveContentPath(folder, entries[i], nameErrors[i]);
+
+    // The files are read and checked on a few threads (a level file's loader keeps to its own
+    // data); the levels and messages are then taken in catalogue order.
+    std::vector<LevelFileResult> results(entries.size());
+    std::atomic<std::size_t> next { 0 };
+    const auto work = [&] {
+        for (std::size_t i = next++; i < entries.size(); i = next++) {
+            if (files[i])
+                results[i] = LoadLevelFile(*files[i]);
+        }
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads.
+    work();
+#else
+    const std::size_t helpers = std::min<std::size_t>(
+        { CATALOGUE_LOAD_THREADS - 1, std::max(1u, std::thread::hardware_concurrency()) - 1, entries.size() / 8 });
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < helpers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+#endif
+
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string skipped = path.string() + ": level " + Shown(entries[i]) + " skipped: ";
+        if (!files[i]) {
+            catalogue.errors.push_back(skipped + "the name " + nameErrors[i]);
             continue;
         }
-        LevelFileResult result = LoadLevelFile(*file);
-        if (!result) {
-            catalogue.errors.push_back(skipped + result.error);
+        if (!results[i]) {
+            catalogue.errors.push_back(skipped + results[i].error);
             continue;
         }
-        catalogue.levels.push_back({ entry, std::move(*result.level) });
+        catalogue.levels.push_back({ entries[i], std::move(*results[i].level) });
     }
     return catalogue;
 }
