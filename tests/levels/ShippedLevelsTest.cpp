@@ -2,6 +2,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,23 @@ TEST(ShippedLevels, EveryLevelLoadsAndTheCatalogueListsThemAll)
     EXPECT_EQ(listed, files) << "a level file is missing from the catalogue";
     ASSERT_FALSE(catalogue.levels.empty());
     EXPECT_EQ(catalogue.levels.front().level.difficulty, LevelDifficulty::Easy);
+}
+
+TEST(ShippedLevels, ReleasedLevelsKeepTheirPlaces)
+{
+    // Saved progress names a level by its place in the catalogue: a released level moved or
+    // renamed would hand a player's wins and stars to another figure.
+    std::vector<std::string> released;
+    std::istringstream lines(ReadText(fs::path(ZEZOD_FIXTURES_DIR) / "released-levels.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.front() != '#')
+            released.push_back(line);
+    }
+    ASSERT_GE(released.size(), 42u);
+    const LevelCatalogue catalogue = LoadLevelCatalogue(LEVELS / "catalogue.json");
+    ASSERT_GE(catalogue.levels.size(), released.size()) << "a released level left the catalogue";
+    for (std::size_t i = 0; i < released.size(); ++i)
+        EXPECT_EQ(catalogue.levels[i].file, released[i]) << "catalogue index " << i;
 }
 
 TEST(ShippedLevels, EachLevelIsWhatItsSourceMakes)
