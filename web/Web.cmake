@@ -52,6 +52,32 @@ set_target_properties(zezod PROPERTIES OUTPUT_NAME zezod SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/site")
 target_link_libraries(zezod PRIVATE zz_app
   "${ZEZOD_WEB_DEPS}/lib/libSDL2.a" "${ZEZOD_WEB_DEPS}/lib/libimgui.a" "${ZEZOD_WEB_DEPS}/lib/libsqlite3.a")
+# What the bundle preloads, made at build time: the content without what only the level tools
+# read and with its JSON minified (web/stage-content.mjs), and the two fonts cut down to the
+# characters the UI draws (ImGui's default range U+0020-U+00FF: the same glyphs and metrics in
+# a twentieth of the size).
+find_program(ZZ_NODE node REQUIRED)
+find_program(ZZ_PYFTSUBSET pyftsubset REQUIRED)
+file(GLOB_RECURSE ZZ_WEB_CONTENT_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+set(ZZ_WEB_CONTENT "${CMAKE_BINARY_DIR}/bundle/content")
+set(ZZ_WEB_CONTENT_STAMP "${CMAKE_BINARY_DIR}/bundle/content.stamp")
+add_custom_command(OUTPUT "${ZZ_WEB_CONTENT_STAMP}"
+  COMMAND "${ZZ_NODE}" "${CMAKE_SOURCE_DIR}/web/stage-content.mjs" "${CMAKE_SOURCE_DIR}/content" "${ZZ_WEB_CONTENT}"
+  COMMAND "${CMAKE_COMMAND}" -E touch "${ZZ_WEB_CONTENT_STAMP}"
+  DEPENDS ${ZZ_WEB_CONTENT_FILES} "${CMAKE_SOURCE_DIR}/web/stage-content.mjs"
+  COMMENT "Staging the content for the web bundle" VERBATIM)
+set(ZZ_WEB_FONT_FILES "")
+foreach(weight Medium Bold)
+  set(font "${CMAKE_BINARY_DIR}/bundle/fonts/Roboto-${weight}.ttf")
+  add_custom_command(OUTPUT "${font}"
+    COMMAND "${ZZ_PYFTSUBSET}" "${ZEZOD_WEB_DEPS}/fonts/Roboto-${weight}.ttf" --unicodes=U+0020-00FF
+      --layout-features= --no-hinting "--output-file=${font}"
+    DEPENDS "${ZEZOD_WEB_DEPS}/fonts/Roboto-${weight}.ttf"
+    COMMENT "Roboto ${weight} for the web bundle" VERBATIM)
+  list(APPEND ZZ_WEB_FONT_FILES "${font}")
+endforeach()
+add_custom_target(zz_web_bundle_files DEPENDS "${ZZ_WEB_CONTENT_STAMP}" ${ZZ_WEB_FONT_FILES})
+
 set(ZZ_WEB_FONTS "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF")
 target_link_options(zezod PRIVATE ${ZZ_WEB_EH}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
@@ -61,11 +87,12 @@ target_link_options(zezod PRIVATE ${ZZ_WEB_EH}
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lidbfs.js -lopenal -lGL
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/engine/platform/web/WebLibrary.js"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${ZZ_WEB_CONTENT}@/content"
   # A few kilobytes of tiny levels for the browser tests (?fixture=NAME).
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/fixtures/levels@/fixtures/levels"
   # The font sits where the UI looks for Roboto on a Debian desktop.
-  "SHELL:--preload-file ${ZEZOD_WEB_DEPS}/fonts/Roboto-Medium.ttf@${ZZ_WEB_FONTS}/Roboto-Medium.ttf"
-  "SHELL:--preload-file ${ZEZOD_WEB_DEPS}/fonts/Roboto-Bold.ttf@${ZZ_WEB_FONTS}/Roboto-Bold.ttf")
-set_property(TARGET zezod APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/content/tuning.json"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bundle/fonts/Roboto-Medium.ttf@${ZZ_WEB_FONTS}/Roboto-Medium.ttf"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bundle/fonts/Roboto-Bold.ttf@${ZZ_WEB_FONTS}/Roboto-Bold.ttf")
+add_dependencies(zezod zz_web_bundle_files)
+set_property(TARGET zezod APPEND PROPERTY LINK_DEPENDS "${ZZ_WEB_CONTENT_STAMP}" ${ZZ_WEB_FONT_FILES}
   "${CMAKE_SOURCE_DIR}/engine/platform/web/WebLibrary.js")
