@@ -46,6 +46,17 @@
     }
   }
 
+  // The game is built with WebAssembly's exception handling: a module of one function with a
+  // try ... catch_all block validates where the browser has it.
+  function hasWasmExceptions() {
+    const probe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 8, 1, 6, 0, 6, 64, 25, 11, 11]);
+    try {
+      return typeof WebAssembly === 'object' && WebAssembly.validate(probe);
+    } catch (e) {
+      return false;
+    }
+  }
+
   // A software WebGL (the game says which) fills every pixel on the CPU: its canvas keeps to
   // this many drawing-buffer pixels, about a 360 x 640 screen at one pixel per CSS pixel, never
   // fewer than one pixel per CSS pixel. A GPU draws at the device pixel ratio (crisp on phones).
@@ -257,6 +268,11 @@
   });
 
   async function start() {
+    if (!hasWasmExceptions()) {
+      fail('Zezod needs a newer browser (WebAssembly with exception handling: Chrome 95, Firefox 100, ' +
+        'Safari 15.2 or later).');
+      return;
+    }
     const gpu = probeWebGl2();
     if (!gpu) {
       fail('Zezod needs WebGL 2, which this browser does not offer or has switched off. ' +
