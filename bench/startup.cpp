@@ -132,7 +132,7 @@ Run Start(const fs::path& program, const std::vector<std::string>& args)
 std::vector<std::string> GameArgs(const fs::path& dataDir, std::vector<std::string> more)
 {
     std::vector<std::string> args { "--trace", "/dev/fd/" + std::to_string(REPORT_FD), "--data-dir", dataDir.string(),
-        "--quiet" };
+        "--content", GameSession::FindContentDir(""), "--quiet" };
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
