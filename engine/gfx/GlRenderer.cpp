@@ -95,7 +95,9 @@ void main() {
         color *= 1.12;
     }
     float fog = clamp((distance(uCameraPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    color = mix(color, toLinear(uFogColor), fog);
+    if (fog > 0.0) {
+        color = mix(color, toLinear(uFogColor), fog);
+    }
     fragColor = vec4(toDisplay(color), uOpaque > 0.5 ? 1.0 : vColor.a);
 }
 )";
