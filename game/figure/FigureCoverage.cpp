@@ -78,13 +78,27 @@ void FigureCoverage::SetMoving(LegoBlock& brick, bool moving)
     if (it == m_Entries.end()) {
         return;
     }
-    Entry& e = it->second;
-    e.moves = std::max(0, e.moves + (moving ? 1 : -1));
-    const bool covering = e.moves == 0;
-    if (covering == e.covering) {
+    it->second.moves = std::max(0, it->second.moves + (moving ? 1 : -1));
+    Update(brick, it->second);
+}
+
+void FigureCoverage::SetSeeThrough(LegoBlock& brick, bool seeThrough)
+{
+    auto it = m_Entries.find(&brick);
+    if (it == m_Entries.end()) {
         return;
     }
-    e.covering = covering;
+    it->second.seeThrough = seeThrough;
+    Update(brick, it->second);
+}
+
+void FigureCoverage::Update(LegoBlock& brick, Entry& entry)
+{
+    const bool covering = entry.moves == 0 && !entry.seeThrough;
+    if (covering == entry.covering) {
+        return;
+    }
+    entry.covering = covering;
     Place(brick, covering);
     Refresh(brick);
     RefreshAround(brick);

@@ -5,10 +5,10 @@
 // flush on a grid of one stud by one brick layer; each brick knows its cells (LegoBlock's
 // grid fields, set by its builder).
 //
-// Only bricks standing still on the figure cover: a brick that leaves (its removal starts) or
-// is shaken out of its place uncovers its neighbours from that moment, and is itself drawn
-// whole while it moves. The brick's shell renderer gets the part mesh of its footprint
-// (MeshFactory::BrickPart), whose vertices and bounds are those of the whole brick.
+// Only bricks standing still and solid on the figure cover: a brick that leaves (its removal
+// starts), is shaken or squashed out of its shape, or is drawn see-through uncovers its
+// neighbours from that moment, and is itself drawn whole meanwhile. The brick's shell renderer gets the part mesh of
+// its footprint (MeshFactory::BrickPart), whose vertices and bounds are those of the whole brick.
 
 #include <cstdint>
 #include <unordered_map>
@@ -26,18 +26,24 @@ public:
     void Build(const std::vector<engine::Ref<LegoBlock>>& bricks);
     // The brick no longer covers anything, for good (it leaves the figure).
     void Leave(LegoBlock& brick);
-    // While moving, the brick covers nothing and is drawn whole; back in place, it covers again.
+    // While moving (a shake, a squash when it is freed), the brick covers nothing and is drawn
+    // whole; back in place, it covers again. Calls pair up: it covers once every move has ended.
     void SetMoving(LegoBlock& brick, bool moving);
+    // While it is drawn see-through, it covers nothing either (what it covers shows through).
+    void SetSeeThrough(LegoBlock& brick, bool seeThrough);
 
 private:
     struct Entry {
         engine::Ref<LegoBlock> brick;
         bool covering = true;
-        int moves = 0; // shakes under way
+        int moves = 0; // moves under way
+        bool seeThrough = false;
     };
     static std::int64_t Key(int x, int layer, int z);
     bool Occupied(int x, int layer, int z) const;
     void Place(LegoBlock& brick, bool covering);
+    // Covers again, or no more, after a change of its entry.
+    void Update(LegoBlock& brick, Entry& entry);
     // Gives every brick in or around the cells of this one its part mesh anew.
     void RefreshAround(const LegoBlock& brick);
     void Refresh(LegoBlock& brick);

@@ -123,6 +123,9 @@ void LegoBlock::UpdateColor(::ColorType type)
 
 void LegoBlock::SetTransparent()
 {
+    if (BlockFigureInitializer* figure = m_WasRemoved ? nullptr : m_BlockManager.Get()) {
+        figure->Coverage().SetSeeThrough(*this, true);
+    }
     const std::size_t opaque = std::min<std::size_t>(2, m_BlockRenderers.size());
     for (std::size_t i = 0; i < opaque; ++i) {
         if (engine::MeshRenderer* r = m_BlockRenderers[i].Get()) {
@@ -136,6 +139,9 @@ void LegoBlock::SetTransparent()
 
 void LegoBlock::SetOpaque()
 {
+    if (BlockFigureInitializer* figure = m_WasRemoved ? nullptr : m_BlockManager.Get()) {
+        figure->Coverage().SetSeeThrough(*this, false);
+    }
     const std::size_t opaque = std::min<std::size_t>(2, m_BlockRenderers.size());
     for (std::size_t i = 0; i < opaque; ++i) {
         if (engine::MeshRenderer* r = m_BlockRenderers[i].Get()) {
@@ -212,8 +218,19 @@ void LegoBlock::RemoveConnected(int id)
     }
     m_ThisConnectedTo.erase(id);
     if (engine::GameObject* blockBody = m_BlockBody.Get()) {
+        // Squashed out of its shape: what it covers shows (FigureCoverage).
+        BlockFigureInitializer* figure = m_WasRemoved ? nullptr : m_BlockManager.Get();
+        if (figure) {
+            figure->Coverage().SetMoving(*this, true);
+        }
         engine::Tweens::PunchScale(blockBody->transform(), glm::vec3(0.0f, 0.3f, 0.0f), 1.0f, 10, 1.0f)
-            .SetDelay(FREED_PUNCH_DELAY);
+            .SetDelay(FREED_PUNCH_DELAY)
+            .OnKill([self = engine::Ref<LegoBlock>(*this), moved = figure != nullptr] {
+                LegoBlock* brick = self.Get();
+                if (BlockFigureInitializer* f = brick ? brick->m_BlockManager.Get() : nullptr; f && moved) {
+                    f->Coverage().SetMoving(*brick, false);
+                }
+            });
     }
     if (m_ThisConnectedTo.empty()) {
         engine::Trace::Emit("brick_freed", { { "brick", m_BlockID } });

@@ -78,3 +78,26 @@ TEST_F(FigureCoverageTest, CoveredStudsAndEnclosedBricksAreLeftOutUntilUncovered
     Block(22).RemoveAndNotify({});
     EXPECT_EQ(Drawn(Block(13)), Whole(1, 1));
 }
+
+TEST_F(FigureCoverageTest, SquashedOrSeeThroughBricksUncoverWhatTheyCover)
+{
+    Load(Cube());
+    const std::size_t body = engine::MeshFactory::BrickPart(1, 1, 0, true)->TriangleCount();
+    ASSERT_EQ(Drawn(Block(9)), body); // its stud under brick 18
+    // Taking the 2x2 brick frees the four under it, which are squashed for a moment: what they
+    // cover shows until they are back in shape.
+    Block(27).RemoveAndNotify({});
+    for (int i = 0; i < 120 && !Block(18).ThisConnectedTo().empty(); ++i) {
+        Frames(1);
+    }
+    ASSERT_TRUE(Block(18).ThisConnectedTo().empty());
+    EXPECT_EQ(Drawn(Block(9)), Whole(1, 1));
+    Frames(150);
+    EXPECT_EQ(Drawn(Block(9)), body);
+
+    // Seen through, brick 22 lets the heart show; solid again, it hides it.
+    Block(22).SetTransparent();
+    EXPECT_EQ(Drawn(Block(13)), Whole(1, 1));
+    Block(22).SetOpaque();
+    EXPECT_EQ(Drawn(Block(13)), 0u);
+}
