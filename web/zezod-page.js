@@ -15,6 +15,9 @@
   const page = (self.zezodPage = {
     version: bundle.version,
     firstFrameMs: null,
+    // When the loading steps ended (performance.now() ms): the bundle downloaded, zezod.js
+    // loaded, the runtime ready (wasm compiled, data unpacked, progress loaded), main done.
+    timings: {},
     frames: 0,
     audioContexts: [],
     audioUnlocked: false,
@@ -30,16 +33,19 @@
     overlay.classList.add('failed');
   }
 
-  // WebGL 2 and the name of the GPU behind it (the unmasked name where the browser tells it),
-  // or null without WebGL 2.
-  function probeWebGl2() {
+  // Makes the game's WebGL 2 context on the game's canvas, with the attributes the game asks for
+  // (emscripten's getContext then gets this same context), and names the GPU behind it (the
+  // unmasked name where the browser tells it); null without WebGL 2. Making a context is slow
+  // on a software WebGL (a tenth of a second and more), so it is done while the bundle downloads.
+  function makeWebGl2Context() {
     try {
-      const gl = document.createElement('canvas').getContext('webgl2');
+      const gl = canvas.getContext('webgl2', {
+        alpha: false, depth: true, stencil: false, antialias: false,
+        premultipliedAlpha: true, preserveDrawingBuffer: false,
+      });
       if (!gl) return null;
       const info = gl.getExtension('WEBGL_debug_renderer_info');
       const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
-      const lose = gl.getExtension('WEBGL_lose_context');
-      if (lose) lose.loseContext();
       return { name };
     } catch (e) {
       return null;
@@ -153,8 +159,22 @@
   function trackAudioContexts() {
     const Base = self.AudioContext || self.webkitAudioContext;
     if (!Base) return;
+    // Making an audio context takes a while too: the first one is made now, while the bundle
+    // downloads, and handed to the game when it asks for one without options.
+    let early = null;
+    try {
+      early = new Base();
+    } catch (e) {
+      early = null;
+    }
     const Tracked = function (...args) {
-      const ctx = new Base(...args);
+      let ctx;
+      if (early && args.length === 0) {
+        ctx = early;
+        early = null;
+      } else {
+        ctx = new Base(...args);
+      }
       page.audioContexts.push(ctx);
       if (page.audioUnlocked && !document.hidden) ctx.resume();
       return ctx;
@@ -234,6 +254,9 @@
     canvas,
     arguments: argumentsFromUrl(),
     preRun: [mountProgress],
+    postRun: [() => {
+      page.timings.mainDone = performance.now();
+    }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     locateFile: (path) => path + '?v=' + encodeURIComponent(bundle.version),
@@ -262,6 +285,7 @@
       }
     },
     onRuntimeInitialized: () => {
+      page.timings.runtimeReady = performance.now();
       feedInsets();
       onVisibility();
     },
@@ -273,7 +297,23 @@
         'Safari 15.2 or later).');
       return;
     }
-    const gpu = probeWebGl2();
+    const total = (bundle.files['zezod.wasm'] || 0) + (bundle.files['zezod.data'] || 0);
+    let done = 0;
+    const progress = (n) => {
+      done += n;
+      if (total > 0 && !page.failed) {
+        bar.style.width = Math.min(100, (100 * done) / total).toFixed(1) + '%';
+        statusLine.textContent = `Loading… ${formatMb(done)} / ${formatMb(total)}`;
+      }
+    };
+    // The program compiles as soon as it is here, while the data still downloads and the page
+    // script loads.
+    const compiled = download('zezod.wasm', progress).then((bytes) => WebAssembly.compile(bytes));
+    const dataDownload = download('zezod.data', progress);
+    const downloads = Promise.all([compiled, dataDownload]);
+    downloads.catch(() => {}); // answered below, after the checks
+
+    const gpu = makeWebGl2Context();
     if (!gpu) {
       fail('Zezod needs WebGL 2, which this browser does not offer or has switched off. ' +
         'Try a current Chrome, Firefox or Safari, or switch on hardware acceleration.');
@@ -289,27 +329,31 @@
     for (const type of ['gesturestart', 'dblclick']) addEventListener(type, (e) => e.preventDefault());
     document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
 
-    const total = (bundle.files['zezod.wasm'] || 0) + (bundle.files['zezod.data'] || 0);
-    let done = 0;
-    const progress = (n) => {
-      done += n;
-      if (total > 0) {
-        bar.style.width = Math.min(100, (100 * done) / total).toFixed(1) + '%';
-        statusLine.textContent = `Loading… ${formatMb(done)} / ${formatMb(total)}`;
-      }
-    };
-    let wasm, data;
+    let data;
     try {
-      [wasm, data] = await Promise.all([download('zezod.wasm', progress), download('zezod.data', progress)]);
+      data = await dataDownload;
     } catch (e) {
       fail(e.message + '. Check the connection and try again.');
       return;
     }
+    page.timings.downloaded = performance.now();
     statusLine.textContent = 'Starting…';
-    Module.wasmBinary = wasm;
+    Module.instantiateWasm = (imports, receive) => {
+      compiled
+        .then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance), (e) => {
+          const text = String((e && e.message) || e);
+          fail(/download/.test(text) ? text + '. Check the connection and try again.'
+            : 'The game could not start in this browser (' + text + ').');
+        });
+      return {};
+    };
     Module.getPreloadedPackage = (name) => (name.startsWith('zezod.data') ? data : null);
     const script = document.createElement('script');
     script.src = 'zezod.js?v=' + encodeURIComponent(bundle.version);
+    script.onload = () => {
+      page.timings.scriptLoaded = performance.now();
+    };
     script.onerror = () => fail('zezod.js could not be downloaded. Check the connection and try again.');
     document.body.appendChild(script);
   }

@@ -42,9 +42,11 @@ async function firstFrameMs(browser, url) {
     await page.setViewport(PHONES.small);
     await page.goto(url);
     await waitUntil(page, () => !!window.zezodPage && (window.zezodPage.firstFrameMs !== null || !!window.zezodPage.failed), 120000);
-    const { ms, failed } = await peek(page, () => ({ ms: window.zezodPage.firstFrameMs, failed: window.zezodPage.failed }));
+    const { ms, failed, timings } = await peek(page, () => ({
+      ms: window.zezodPage.firstFrameMs, failed: window.zezodPage.failed, timings: window.zezodPage.timings,
+    }));
     if (failed) throw new Error(failed);
-    return ms;
+    return { ms, timings: timings || {} };
   } finally {
     await context.close();
   }
@@ -97,9 +99,16 @@ const site = await serveSite();
 const results = { firstFrame: {}, fps: [], bundle: bundleSizes() };
 try {
   for (const [name, page] of [['clear-only page', 'clear.html'], ['game', '?reset-progress=1']]) {
-    const times = [];
-    for (let i = 0; i < RUNS; i++) times.push(await firstFrameMs(browser, site.url + page));
-    results.firstFrame[name] = { medianMs: median(times), runsMs: times };
+    const runs = [];
+    for (let i = 0; i < RUNS; i++) runs.push(await firstFrameMs(browser, site.url + page));
+    const times = runs.map((r) => r.ms);
+    // The game's loading steps, each the median of its end times over the runs.
+    const steps = {};
+    for (const step of ['downloaded', 'scriptLoaded', 'runtimeReady', 'mainDone']) {
+      const ends = runs.map((r) => r.timings[step]).filter((t) => typeof t === 'number');
+      if (ends.length) steps[step] = median(ends);
+    }
+    results.firstFrame[name] = { medianMs: median(times), runsMs: times, stepsMs: steps };
   }
   const levels = catalogue();
   const largest = levels.reduce((a, b) => (b.bricks > a.bricks ? b : a));
@@ -117,6 +126,12 @@ try {
 const ff = results.firstFrame;
 console.log(`first frame (median of ${RUNS}): game ${ff.game.medianMs.toFixed(0)} ms, clear-only ${ff['clear-only page'].medianMs.toFixed(0)} ms ` +
   `(${(ff.game.medianMs / ff['clear-only page'].medianMs).toFixed(1)}x; goal 3x or less)`);
+const steps = ff.game.stepsMs;
+if (steps.mainDone !== undefined) {
+  console.log(`  the game's steps (median end, ms): bundle downloaded ${steps.downloaded.toFixed(0)}, zezod.js loaded ` +
+    `${steps.scriptLoaded.toFixed(0)}, runtime ready (wasm, data, progress) ${steps.runtimeReady.toFixed(0)}, ` +
+    `main done (window, shaders, fonts, level) ${steps.mainDone.toFixed(0)}`);
+}
 console.log('frames per second in play at 360 x 640, device scale 2 (goal 30 or more):');
 for (const r of results.fps) {
   console.log(`  ${String(r.index).padStart(2)} ${r.name.padEnd(18)} ${String(r.bricks).padStart(4)} bricks  ${r.fps.toFixed(1).padStart(5)} fps  ` +
