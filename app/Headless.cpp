@@ -86,7 +86,8 @@ int RunWindow(const Options& options)
         engine::Log::Warning("no window could be opened; running headless instead");
         return RunHeadless(options);
     }
-    eng.Service<engine::UiRenderer>();
+    // The UI's glyphs are drawn while the scene is built; its renderer is made after.
+    engine::UiRenderer::PrepareFonts();
     session.SetScreenshotHandler([&eng](const std::string& path, std::string& error) {
         engine::Renderer* r = eng.FindService<engine::Renderer>();
         if (!r || !r->Screenshot(path)) {
@@ -99,6 +100,7 @@ int RunWindow(const Options& options)
     if (auto status = session.Start()) {
         return *status;
     }
+    eng.Service<engine::UiRenderer>();
 
     auto last = std::chrono::steady_clock::now();
     int frames = 0;

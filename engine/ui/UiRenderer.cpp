@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -131,6 +133,8 @@ struct UiRenderer::State {
         return it->second;
     }
 
+    // The context borrows the atlas; ~UiRenderer ends the context before the atlas goes.
+    std::unique_ptr<ImFontAtlas> atlas;
     ImGuiContext* context = nullptr;
     ImGuiGl gl;
     std::map<std::string, GLuint> pictures;
@@ -174,25 +178,25 @@ std::string UiRenderer::FindFontFile(bool bold)
     return IsFontFile(dejavu) ? dejavu : std::string();
 }
 
-UiRenderer::UiRenderer(Engine& engine)
-    : m_Engine(engine)
-    , m_State(std::make_unique<State>())
-{
-    Renderer* renderer = engine.FindService<Renderer>();
-    if (!renderer || !renderer->IsDrawing()) {
-        return;
-    }
-    IMGUI_CHECKVERSION();
-    m_State->context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(m_State->context);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
+namespace {
 
+// The font atlas with every label font in it, its glyphs drawn.
+struct UiFonts {
+    std::unique_ptr<ImFontAtlas> atlas;
+    std::vector<ImFont*> regular;
+    std::vector<ImFont*> bold;
+};
+
+// Draws the glyphs of the font files (either may be empty). Touches no ImGui context and no
+// GL, so it may run on a thread of its own.
+UiFonts BuildFonts(const std::string& regularPath, const std::string& boldPath)
+{
+    UiFonts fonts;
+    fonts.atlas = std::make_unique<ImFontAtlas>();
     // ImGui needs a font of its own even when no label is drawn.
-    io.Fonts->AddFontDefault();
+    fonts.atlas->AddFontDefault();
     for (bool bold : { false, true }) {
-        const std::string path = FindFontFile(bold);
+        const std::string& path = bold ? boldPath : regularPath;
         if (path.empty()) {
             continue;
         }
@@ -201,11 +205,65 @@ UiRenderer::UiRenderer(Engine& engine)
             config.OversampleH = size < 40.0f ? 2 : 1;
             config.OversampleV = 1;
             config.PixelSnapH = false;
-            if (ImFont* font = io.Fonts->AddFontFromFileTTF(path.c_str(), size, &config)) {
-                (bold ? m_State->bold : m_State->regular).push_back(font);
+            if (ImFont* font = fonts.atlas->AddFontFromFileTTF(path.c_str(), size, &config)) {
+                (bold ? fonts.bold : fonts.regular).push_back(font);
             }
         }
     }
+    fonts.atlas->Build();
+    return fonts;
+}
+
+std::future<UiFonts>& PreparedFonts()
+{
+    static std::future<UiFonts> prepared;
+    return prepared;
+}
+
+// The fonts PrepareFonts started, or ones drawn now.
+UiFonts TakeFonts()
+{
+    if (PreparedFonts().valid()) {
+        return PreparedFonts().get();
+    }
+    return BuildFonts(UiRenderer::FindFontFile(false), UiRenderer::FindFontFile(true));
+}
+
+} // namespace
+
+void UiRenderer::PrepareFonts()
+{
+    if (PreparedFonts().valid()) {
+        return;
+    }
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the glyphs are drawn when the renderer is made.
+    constexpr auto POLICY = std::launch::deferred;
+#else
+    constexpr auto POLICY = std::launch::async;
+#endif
+    // The files are looked for here (that may log or ask fc-match), the glyphs drawn there.
+    PreparedFonts() = std::async(POLICY, BuildFonts, FindFontFile(false), FindFontFile(true));
+}
+
+UiRenderer::UiRenderer(Engine& engine)
+    : m_Engine(engine)
+    , m_State(std::make_unique<State>())
+{
+    Renderer* renderer = engine.FindService<Renderer>();
+    if (!renderer || !renderer->IsDrawing()) {
+        return;
+    }
+    UiFonts fonts = TakeFonts();
+    m_State->atlas = std::move(fonts.atlas);
+    m_State->regular = std::move(fonts.regular);
+    m_State->bold = std::move(fonts.bold);
+    IMGUI_CHECKVERSION();
+    m_State->context = ImGui::CreateContext(m_State->atlas.get());
+    ImGui::SetCurrentContext(m_State->context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
     if (m_State->regular.empty()) {
         m_State->regular = m_State->bold;
     }

@@ -34,6 +34,10 @@ public:
 
     // The path of the UI font file (bold or regular weight), or empty when none is found.
     static std::string FindFontFile(bool bold);
+    // Starts drawing the fonts' glyphs on a thread of their own; the next UiRenderer made
+    // takes them. A window start calls it before it builds its scene, so the two overlap.
+    // Without it the renderer draws the glyphs itself when it is made.
+    static void PrepareFonts();
 
 private:
     void DrawOverlay();
