@@ -199,7 +199,7 @@
   // The game lays its UI out in drawable pixels: CSS pixels times the canvas's pixel ratio.
   function feedInsets() {
     if (!Module._zezod_web_set_insets) return;
-    const scale = canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : devicePixelRatio;
+    const scale = canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : pixelRatio();
     Module._zezod_web_set_insets(...readInsets().map((v) => v * scale));
   }
 
@@ -284,9 +284,10 @@
         dispatchEvent(new CustomEvent('zezod-first-frame'));
       }
     },
+    // The game asks once its window has sized the canvas, before it lays out the first scene.
+    zezodFeedInsets: feedInsets,
     onRuntimeInitialized: () => {
       page.timings.runtimeReady = performance.now();
-      feedInsets();
       onVisibility();
     },
   });

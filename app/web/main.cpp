@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <emscripten.h>
 
@@ -16,7 +17,11 @@
 #include "engine/gfx/GlRenderer.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/web/WebPlatform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiInput.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiTree.h"
+#include "game/presentation/GameSettings.h"
 #include "game/scene/GameQueries.h"
 
 namespace {
@@ -44,6 +49,38 @@ EMSCRIPTEN_KEEPALIVE int zezod_web_brick_point(int brickId, float* out)
     out[0] = point->x;
     out[1] = point->y;
     return 1;
+}
+
+// The centre of the UI button with that name on the canvas, in drawable pixels: 1 with out[0],
+// out[1] set, or 0 when no such button shows (for the browser tests).
+EMSCRIPTEN_KEEPALIVE int zezod_web_button_point(const char* name, float* out)
+{
+    engine::Engine& eng = engine::Engine::Get();
+    const engine::Button* button = eng.Service<engine::UiInput>().FindButton(name);
+    if (!button) {
+        return 0;
+    }
+    for (const engine::UiNode& node : engine::UiTree::Collect(eng.GetScene())) {
+        if (node.object == &button->gameObject()) {
+            const engine::PixelRect r = node.visualFrame.ScreenBounds();
+            out[0] = (r.min.x + r.max.x) * 0.5f;
+            out[1] = (r.min.y + r.max.y) * 0.5f;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// 1 when the setting with that name (Sound, Haptics, Symbols) is on, 0 when off, -1 for no
+// such setting (for the browser tests).
+EMSCRIPTEN_KEEPALIVE int zezod_web_setting_on(const char* name)
+{
+    for (GameSetting setting : { GameSetting::Sound, GameSetting::Haptics, GameSetting::Symbols }) {
+        if (std::string_view(GameSettings::Name(setting)) == name) {
+            return GameSettings::Get(setting) ? 1 : 0;
+        }
+    }
+    return -1;
 }
 }
 
@@ -74,6 +111,7 @@ int main(int argc, char** argv)
         engine::web::Fail("This browser could not give the game a WebGL 2 drawing surface.");
         return 1;
     }
+    engine::web::FetchSafeArea();
     eng.Service<engine::UiRenderer>();
     if (auto status = game->session.Start()) {
         engine::web::Fail("The game could not start (the console names the reason).");

@@ -64,11 +64,11 @@ export async function launchBrowser() {
   return browser;
 }
 
-export async function serveSite(port = 0) {
-  if (!existsSync(path.join(SITE, 'zezod.wasm'))) {
-    throw new Error(`no web build in ${SITE} (scripts/web-build makes it)`);
+export async function serveSite(port = 0, dir = SITE) {
+  if (!existsSync(path.join(dir, 'zezod.wasm'))) {
+    throw new Error(`no web build in ${dir} (scripts/web-build makes it)`);
   }
-  const server = await startServer({ dir: SITE, port, host: '127.0.0.1' });
+  const server = await startServer({ dir, port, host: '127.0.0.1' });
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
     server,

@@ -1,9 +1,12 @@
 // The web build in a real browser: Debian's Chromium, headless, a phone's viewport with touch,
 // WebGL 2 through SwiftShader. Each test opens its own tab; the trace comes through the console.
 import { test, before, after } from 'node:test';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import assert from 'node:assert/strict';
 import {
-  launchBrowser, serveSite, openGame, waitFirstFrame, waitFrames, waitForEvent, PHONES, peek,
+  launchBrowser, serveSite, openGame, waitFirstFrame, waitFrames, waitForEvent, PHONES, SITE, peek,
 } from './browser.mjs';
 
 let browser;
@@ -32,6 +35,41 @@ async function brickPoint(page, id) {
       Module._free(out);
     }
   }, id);
+}
+
+// Where the UI button with that name shows, in CSS pixels of the page.
+async function buttonPoint(page, name) {
+  return peek(page, (n) => {
+    const out = Module._malloc(8);
+    const text = Module._malloc(64);
+    try {
+      Module.HEAPU8.set(new TextEncoder().encode(n + '\0'), text);
+      if (!Module._zezod_web_button_point(text, out)) return null;
+      const f = new Float32Array(Module.HEAPF32.buffer, out, 2);
+      const scale = Module.canvas.width / Module.canvas.clientWidth;
+      return { x: f[0] / scale, y: f[1] / scale };
+    } finally {
+      Module._free(out);
+      Module._free(text);
+    }
+  }, name);
+}
+
+async function settingOn(page, name) {
+  return peek(page, (n) => {
+    const text = Module._malloc(64);
+    try {
+      Module.HEAPU8.set(new TextEncoder().encode(n + '\0'), text);
+      return Module._zezod_web_setting_on(text);
+    } finally {
+      Module._free(text);
+    }
+  }, name);
+}
+
+// Waits until every save so far has reached IndexedDB.
+async function waitPersisted(page) {
+  await page.waitForFunction(() => window.zezodPage.persisted > 0 && !window.zezodPage.persistPending(), { timeout: 30000 });
 }
 
 // The colour of the page's pixels at CSS points, read from a real screenshot.
@@ -190,12 +228,64 @@ test('a reload keeps the progress: the next level loads', async () => {
   await waitForEvent(page, (e) => e.ev === 'progress_saved' && e.number === 2, 240000);
   // The save has reached IndexedDB.
   await waitFrames(page, 2);
-  await page.waitForFunction(() => window.zezodPage.persisted > 0 && !window.zezodPage.persistPending(), { timeout: 30000 });
+  await waitPersisted(page);
   await page.goto(site.url + '?trace=1', { waitUntil: 'load' });
   page.trace.length = 0;
   await waitFirstFrame(page);
   const loaded = await waitForEvent(page, (e) => e.ev === 'level_loaded');
   assert.equal(loaded.number, 2);
+  await page.close();
+});
+
+test('a reload keeps the settings changed by touch', async () => {
+  const page = await openGame(browser, site.url, { query: '?trace=1&reset-progress=1&fixture=blocked' });
+  await waitFirstFrame(page);
+  await waitFrames(page, 3);
+  assert.deepEqual([await settingOn(page, 'Symbols'), await settingOn(page, 'Sound')], [0, 1], 'the defaults');
+  const settings = await buttonPoint(page, 'settings');
+  await page.touchscreen.tap(settings.x, settings.y);
+  await waitFrames(page, 20);
+  for (const [button, name, on] of [['symbols', 'Symbols', true], ['sound', 'Sound', false]]) {
+    const at = await buttonPoint(page, button);
+    assert.ok(at, `the ${button} switch shows`);
+    await page.touchscreen.tap(at.x, at.y);
+    await waitForEvent(page, (e) => e.ev === 'setting' && e.name === name && e.on === on);
+  }
+  await waitFrames(page, 2);
+  await waitPersisted(page);
+  await page.goto(site.url + '?trace=1&fixture=blocked', { waitUntil: 'load' });
+  await waitFirstFrame(page);
+  assert.deepEqual([await settingOn(page, 'Symbols'), await settingOn(page, 'Sound')], [1, 0]);
+  await page.close();
+});
+
+test('the safe-area insets move the layout clear of a notch', async () => {
+  const page = await browser.newPage();
+  await page.setViewport(PHONES.small);
+  // What env(safe-area-inset-*) says on a phone with a notch and a home bar.
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener('DOMContentLoaded', () => {
+      const style = document.createElement('style');
+      style.textContent = '#insets { padding: 44px 0 34px 0 !important; }';
+      document.head.appendChild(style);
+    });
+  });
+  page.trace = [];
+  page.on('console', (msg) => {
+    const text = msg.text();
+    if (text.startsWith('{') && text.includes('"layout"')) page.trace.push(JSON.parse(text));
+  });
+  await page.goto(site.url + '?trace=1&fixture=blocked', { waitUntil: 'load' });
+  await waitFirstFrame(page);
+  const scale = await peek(page, () => Module.canvas.width / Module.canvas.clientWidth);
+  const layout = await waitForEvent(page, (e) => e.ev === 'layout' && e.safe[1] > 0);
+  assert.deepEqual(layout.safe.map((v) => Math.round(v)), [0, 44, 0, 34].map((v) => Math.round(v * scale)));
+  // The top bar starts below the notch; the boxes end above the home bar.
+  assert.ok(layout.rects.topBar[1] >= 44 * scale, `top bar at ${layout.rects.topBar}`);
+  const boxBottom = Math.max(...Object.entries(layout.rects).filter(([k]) => k.startsWith('box')).map(([, r]) => r[1] + r[3]));
+  assert.ok(boxBottom <= layout.screen[1] - 34 * scale + 0.5, `boxes end at ${boxBottom} of ${layout.screen[1]}`);
+  // The first layout already had them: the insets reach the game before its first frame.
+  assert.deepEqual(page.trace[0].safe, layout.safe);
   await page.close();
 });
 
@@ -220,5 +310,44 @@ test('after the first visit the game starts from the service worker with the ser
   } finally {
     await own.close();
     await server.close().catch(() => {});
+  }
+});
+
+test('a new version replaces the old one and its cache', async () => {
+  // The same site under a new version: every file but bundle.js, which names the version.
+  const next = mkdtempSync(path.join(os.tmpdir(), 'zezod-next-'));
+  for (const entry of readdirSync(SITE)) {
+    if (entry !== 'bundle.js') symlinkSync(path.join(SITE, entry), path.join(next, entry));
+  }
+  writeFileSync(path.join(next, 'bundle.js'),
+    readFileSync(path.join(SITE, 'bundle.js'), 'utf8').replace(/version: '[^']*'/, "version: 'next-version'"));
+  const own = await launchBrowser();
+  let server = await serveSite();
+  const port = server.server.address().port;
+  try {
+    const page = await openGame(own, server.url, { query: '?fixture=blocked' });
+    await waitFirstFrame(page);
+    const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('zezod-')));
+    const first = await page.evaluate(() => window.zezodPage.version);
+    await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active && !!navigator.serviceWorker.controller,
+      { timeout: 60000, polling: 200 });
+    assert.deepEqual(await cacheNames(), ['zezod-' + first]);
+
+    await server.close();
+    server = await serveSite(port, next);
+    await page.reload({ waitUntil: 'load' });
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.waitForFunction(async () => {
+      const names = (await caches.keys()).filter((k) => k.startsWith('zezod-'));
+      return names.length === 1 && names[0] === 'zezod-next-version';
+    }, { timeout: 60000, polling: 200 });
+    await page.reload({ waitUntil: 'load' });
+    await waitFirstFrame(page);
+    assert.equal(await page.evaluate(() => window.zezodPage.version), 'next-version');
+    await page.close();
+  } finally {
+    await own.close();
+    await server.close().catch(() => {});
+    rmSync(next, { recursive: true, force: true });
   }
 });

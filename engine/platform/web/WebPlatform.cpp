@@ -113,6 +113,15 @@ void SetSoftwareRenderer(bool software)
     EM_ASM({ Module.zezodSoftwareRenderer = !!$0; }, software ? 1 : 0);
 }
 
+void FetchSafeArea()
+{
+    EM_ASM({
+        if (typeof Module.zezodFeedInsets == 'function') {
+            Module.zezodFeedInsets();
+        }
+    });
+}
+
 void Start(Engine& engine)
 {
     WebState& s = State();

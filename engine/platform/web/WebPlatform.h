@@ -30,6 +30,10 @@ std::string GpuName();
 // Tells the page whether WebGL draws on the CPU; the page then keeps the canvas's drawing
 // buffer within its pixel budget. Call before Platform::Init, which sizes the canvas.
 void SetSoftwareRenderer(bool software);
+// Asks the page for its safe-area insets (Screen::SetSafeArea), in drawable pixels: once
+// Platform::Init has sized the canvas, before the first scene is laid out. The page sends them
+// again after every resize.
+void FetchSafeArea();
 // Links the engine to the page: each store save is written through to IndexedDB, haptics
 // vibrate where the browser can, pause and insets from the page reach the engine.
 void Start(Engine& engine);
