@@ -86,8 +86,10 @@ int RunWindow(const Options& options)
         engine::Log::Warning("no window could be opened; running headless instead");
         return RunHeadless(options);
     }
-    // The UI's glyphs are drawn while the scene is built; its renderer is made after.
+    // The UI's glyphs are drawn and the sound device opened while the scene is built; the UI
+    // renderer is made after.
     engine::UiRenderer::PrepareFonts();
+    engine::AudioDevice::PrepareOutput();
     session.SetScreenshotHandler([&eng](const std::string& path, std::string& error) {
         engine::Renderer* r = eng.FindService<engine::Renderer>();
         if (!r || !r->Screenshot(path)) {

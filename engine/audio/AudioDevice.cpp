@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -33,7 +34,54 @@ ALCcontext* AsContext(void* p)
     return static_cast<ALCcontext*>(p);
 }
 
+// OpenAL's default device and a context on it, not yet current; both null when either
+// cannot be made.
+struct OpenedOutput {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};
+
+OpenedOutput OpenOutput()
+{
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        return {};
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context) {
+        alcCloseDevice(device);
+        return {};
+    }
+    return { device, context };
+}
+
+std::future<OpenedOutput>& PreparedOutput()
+{
+    static std::future<OpenedOutput> prepared;
+    return prepared;
+}
+
+// The output PrepareOutput started, or one opened now.
+OpenedOutput TakeOutput()
+{
+    return PreparedOutput().valid() ? PreparedOutput().get() : OpenOutput();
+}
+
 } // namespace
+
+void AudioDevice::PrepareOutput()
+{
+    if (NullDeviceRequested() || PreparedOutput().valid()) {
+        return;
+    }
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the device opens when the service is made.
+    constexpr auto POLICY = std::launch::deferred;
+#else
+    constexpr auto POLICY = std::launch::async;
+#endif
+    PreparedOutput() = std::async(POLICY, OpenOutput);
+}
 
 void AudioDevice::UseNullDevice(bool useNull)
 {
@@ -54,6 +102,13 @@ AudioDevice::AudioDevice(Engine& engine, Backend wanted)
 {
     if (wanted == Backend::OpenAL && !OpenOpenAL()) {
         Log::Warning("Audio: no output device could be opened; sound is off (null device)");
+    } else if (wanted == Backend::Null && PreparedOutput().valid()) {
+        // Opened ahead for a device that is not wanted after all.
+        const OpenedOutput unused = PreparedOutput().get();
+        if (unused.context) {
+            alcDestroyContext(unused.context);
+            alcCloseDevice(unused.device);
+        }
     }
     m_LastStepTime = m_Engine.GetClock().unscaledTime;
     m_Hook = m_Engine.AddHook(FramePhase::Simulation, [this] { StepSources(); });
@@ -73,15 +128,14 @@ AudioDevice::~AudioDevice()
 
 bool AudioDevice::OpenOpenAL()
 {
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device) {
+    const OpenedOutput opened = TakeOutput();
+    ALCdevice* device = opened.device;
+    ALCcontext* context = opened.context;
+    if (!context) {
         return false;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
-        if (context) {
-            alcDestroyContext(context);
-        }
+    if (alcMakeContextCurrent(context) != ALC_TRUE) {
+        alcDestroyContext(context);
         alcCloseDevice(device);
         return false;
     }

@@ -36,6 +36,10 @@ public:
     // Process-wide: devices created from now on are null devices.
     static void UseNullDevice(bool useNull);
     static bool NullDeviceRequested();
+    // Starts opening OpenAL's default device on a thread of its own (nothing when the null
+    // device is asked for); the next AudioDevice made takes it. A window start calls it before
+    // it builds its scene, so the two overlap.
+    static void PrepareOutput();
 
     Backend GetBackend() const { return m_Backend; }
     bool IsNull() const { return m_Backend == Backend::Null; }
