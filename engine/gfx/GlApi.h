@@ -91,4 +91,9 @@ ZZ_GL_FUNCTIONS(ZZ_GL_DECLARE)
 // missing, when the context lacks one.
 bool Load(const char** missing);
 
+// Compiles and links a program from the bodies of its two shaders, with the version line (and
+// for GLES the precision) put in front: GLSL 3.30 core or GLSL ES 3.00. 0, with the compiler's
+// message logged under name, when either does not compile or they do not link.
+GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, bool gles, const char* name);
+
 } // namespace engine::gl

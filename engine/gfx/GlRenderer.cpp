@@ -205,56 +205,10 @@ struct Program {
     }
 };
 
-std::string ShaderLog(GLuint object, bool program)
-{
-    GLint length = 0;
-    program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    program ? glGetProgramInfoLog(object, length, nullptr, log.data())
-            : glGetShaderInfoLog(object, length, nullptr, log.data());
-    return log;
-}
-
-GLuint CompileShader(GLenum type, const char* body, bool gles, const char* name)
-{
-    const std::string header
-        = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    const std::string source = header + body;
-    const char* text = source.c_str();
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        Log::Error(std::string("Shader ") + name + " does not compile: " + ShaderLog(shader, false));
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 Program LinkProgram(const char* vs, const char* fs, bool gles, const char* name)
 {
     Program p;
-    GLuint v = CompileShader(GL_VERTEX_SHADER, vs, gles, name);
-    GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, gles, name);
-    if (!v || !f) {
-        return p;
-    }
-    p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
-    glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::Error(std::string("Shader ") + name + " does not link: " + ShaderLog(p.id, true));
-        glDeleteProgram(p.id);
-        p.id = 0;
-    }
+    p.id = BuildProgram(vs, fs, gles, name);
     return p;
 }
 

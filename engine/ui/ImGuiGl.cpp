@@ -37,35 +37,6 @@ void main() {
 }
 )";
 
-std::string InfoLog(GLuint object, bool program)
-{
-    GLint length = 0;
-    program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 1 ? length : 1), '\0');
-    program ? glGetProgramInfoLog(object, length, nullptr, log.data())
-            : glGetShaderInfoLog(object, length, nullptr, log.data());
-    return log.c_str();
-}
-
-GLuint Compile(GLenum type, const char* body, bool gles, std::string& error)
-{
-    const char* header = gles ? (type == GL_VERTEX_SHADER ? "#version 300 es\nprecision highp float;\n"
-                                                          : "#version 300 es\nprecision mediump float;\n")
-                              : "#version 330 core\n";
-    const char* sources[] = { header, body };
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 2, sources, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        error = (type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + InfoLog(shader, false);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 // Points the vertex attributes at the vertex buffer, firstVertex vertices in (GLES has no
 // base-vertex draw, so a draw list of more than 64K vertices is drawn in parts this way).
 void PointAttributes(std::size_t firstVertex)
@@ -85,28 +56,11 @@ ImGuiGl::~ImGuiGl()
     Shutdown();
 }
 
-bool ImGuiGl::Init(bool gles, std::string& error)
+bool ImGuiGl::Init(bool gles)
 {
     Shutdown();
-    GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER, gles, error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER, gles, error) : 0;
-    if (!vs || !fs) {
-        if (vs) {
-            glDeleteShader(vs);
-        }
-        return false;
-    }
-    m_Program = glCreateProgram();
-    glAttachShader(m_Program, vs);
-    glAttachShader(m_Program, fs);
-    glLinkProgram(m_Program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_Program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = "link: " + InfoLog(m_Program, true);
-        Shutdown();
+    m_Program = BuildProgram(VERTEX_SHADER, FRAGMENT_SHADER, gles, "UI");
+    if (!m_Program) {
         return false;
     }
     m_ProjLocation = glGetUniformLocation(m_Program, "uProjection");

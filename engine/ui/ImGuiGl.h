@@ -17,8 +17,6 @@
 //   ImGui::Render(); gl.Render(*ImGui::GetDrawData());
 //   gl.Shutdown();                        // before the GL context goes
 
-#include <string>
-
 struct ImDrawData;
 
 namespace engine {
@@ -30,8 +28,8 @@ public:
     ImGuiGl(const ImGuiGl&) = delete;
     ImGuiGl& operator=(const ImGuiGl&) = delete;
 
-    // False (with the reason in error) when the program does not compile or link.
-    bool Init(bool gles, std::string& error);
+    // False (the compiler's message logged) when the program does not compile or link.
+    bool Init(bool gles);
     void Render(const ImDrawData& data);
     // Frees the program, the buffers and the font texture (also done by the destructor).
     void Shutdown();

@@ -275,8 +275,8 @@ UiRenderer::UiRenderer(Engine& engine)
 
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool gles = version && std::string(version).find("OpenGL ES") != std::string::npos;
-    if (std::string error; !m_State->gl.Init(gles, error)) {
-        Log::Error("UI: the UI's GL program cannot be made (" + error + "); the UI will not be drawn");
+    if (!m_State->gl.Init(gles)) {
+        Log::Error("UI: the UI's GL program cannot be made; the UI will not be drawn");
         ImGui::DestroyContext(m_State->context);
         m_State->context = nullptr;
         return;
