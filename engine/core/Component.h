@@ -65,6 +65,8 @@ public:
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     bool IsStarted() const { return m_Started; }
+    // Destroyed, and waiting for the end of the frame to go.
+    bool IsDestroyed() const { return m_Destroyed; }
 
     template <class T> T* GetComponent() const;
 

@@ -1,5 +1,9 @@
 #include "engine/gfx/MeshRenderer.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -128,6 +132,80 @@ glm::vec4 MeshRenderer::GetEffectiveColor(std::size_t slot) const
         return m_Materials[slot]->Color();
     }
     return glm::vec4(1.0f);
+}
+
+namespace {
+
+// The transforms from the scene root down to the object being visited, each local matrix made
+// when first needed.
+struct TransformChain {
+    struct Link {
+        const Transform* transform;
+        glm::mat4 local;
+        bool made;
+    };
+    std::vector<Link> links;
+
+    // What Transform::LocalToWorldMatrix gives for the last link: its local matrix, times each
+    // parent's in turn, nearest first.
+    glm::mat4 World()
+    {
+        glm::mat4 m(1.0f);
+        for (std::size_t i = links.size(); i-- > 0;) {
+            Link& link = links[i];
+            if (!link.made) {
+                link.local = link.transform->LocalMatrix();
+                link.made = true;
+            }
+            m = i + 1 == links.size() ? link.local : link.local * m;
+        }
+        return m;
+    }
+};
+
+void EncapsulateSubtree(const GameObject& object, TransformChain& chain, std::optional<Bounds>& bounds)
+{
+    chain.links.push_back({ &object.transform(), glm::mat4(1.0f), false });
+    std::optional<glm::mat4> world;
+    for (const auto& component : object.Components()) {
+        const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get());
+        if (!renderer || component->IsDestroyed()) {
+            continue;
+        }
+        if (!world) {
+            world = chain.World();
+        }
+        const Bounds b = renderer->GetMesh() ? renderer->GetMesh()->LocalBounds().Transformed(*world)
+                                             : Bounds(glm::vec3((*world)[3]), glm::vec3(0.0f));
+        if (bounds) {
+            bounds->Encapsulate(b);
+        } else {
+            bounds = b;
+        }
+    }
+    for (const Transform* child : object.transform().Children()) {
+        if (child->gameObject().ActiveSelf()) {
+            EncapsulateSubtree(child->gameObject(), chain, bounds);
+        }
+    }
+    chain.links.pop_back();
+}
+
+} // namespace
+
+std::optional<Bounds> MeshRenderer::SubtreeWorldBounds(const GameObject& root)
+{
+    std::optional<Bounds> bounds;
+    if (!root.ActiveInHierarchy()) {
+        return bounds;
+    }
+    TransformChain chain;
+    for (const Transform* t = root.transform().Parent(); t; t = t->Parent()) {
+        chain.links.push_back({ t, glm::mat4(1.0f), false });
+    }
+    std::reverse(chain.links.begin(), chain.links.end());
+    EncapsulateSubtree(root, chain, bounds);
+    return bounds;
 }
 
 Bounds MeshRenderer::WorldBounds() const

@@ -71,6 +71,10 @@ public:
     // The mesh's local bounds taken through the world matrix, as an axis-aligned box; an empty
     // box at the object's position without a mesh.
     Bounds WorldBounds() const;
+    // The WorldBounds of every renderer that GetComponentsInChildren<MeshRenderer>() finds at
+    // or below root, encapsulated in that order (the same box to the bit); nothing when there
+    // is none. One walk, each transform's local matrix made once, no list.
+    static std::optional<Bounds> SubtreeWorldBounds(const GameObject& root);
     bool IsVisible() const { return IsActiveAndEnabled(); }
 
 protected:

@@ -9,17 +9,7 @@
 namespace {
 std::optional<engine::Bounds> DrawnBounds(const engine::Transform& parent)
 {
-    std::optional<engine::Bounds> bounds;
-    for (const engine::MeshRenderer* renderer :
-        parent.gameObject().GetComponentsInChildren<engine::MeshRenderer>(false)) {
-        const engine::Bounds b = renderer->WorldBounds();
-        if (bounds) {
-            bounds->Encapsulate(b);
-        } else {
-            bounds = b;
-        }
-    }
-    return bounds;
+    return engine::MeshRenderer::SubtreeWorldBounds(parent.gameObject());
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -103,6 +105,55 @@ TEST_F(Renderers, WorldBoundsFollowTheTransform)
     r.SetMesh(nullptr);
     EXPECT_EQ(r.WorldBounds().extents, glm::vec3(0.0f));
     EXPECT_NEAR(r.WorldBounds().center.x, 10.0f, 1e-4f);
+}
+
+// The one-walk bounds of a subtree give the very box the renderers' own WorldBounds give,
+// taken in GetComponentsInChildren's order: turned, scaled and moved parents several levels
+// deep, a renderer without a mesh, and one under an inactive object (left out).
+TEST_F(Renderers, SubtreeBoundsAreTheRenderersOwnToTheBit)
+{
+    Scene& scene = m_Engine.GetScene();
+    GameObject& world = scene.CreateObject("World");
+    world.transform().SetLocalPosition({ 0.3f, -2.0f, 7.1f });
+    world.transform().SetLocalEulerAngles({ 10, 33, -4 });
+    GameObject& root = scene.CreateObject("Root", &world.transform());
+    root.transform().SetLocalScale({ 1.1f, 0.9f, 1.3f });
+    root.transform().SetLocalPosition({ -1.7f, 0.2f, 0.05f });
+    GameObject* parent = &root;
+    for (int depth = 0; depth < 5; ++depth) {
+        GameObject& level = scene.CreateObject("L" + std::to_string(depth), &parent->transform());
+        level.transform().SetLocalPosition({ 0.37f * static_cast<float>(depth), 0.1f, -0.21f });
+        level.transform().SetLocalEulerAngles({ 0, 17.0f * static_cast<float>(depth), 3 });
+        level.AddComponent<MeshRenderer>(MeshFactory::Brick(1 + depth % 2, 2), Material::Create("M"));
+        GameObject& side = scene.CreateObject("S" + std::to_string(depth), &level.transform());
+        side.transform().SetLocalPosition({ 0.5f, 0.0f, 0.25f * static_cast<float>(depth) });
+        side.AddComponent<MeshRenderer>(MeshFactory::Cube(), Material::Create("M"));
+        parent = &level;
+    }
+    parent->AddComponent<MeshRenderer>(nullptr, Material::Create("M"));
+    GameObject& hidden = scene.CreateObject("Hidden", &root.transform());
+    hidden.transform().SetLocalPosition({ 50, 50, 50 });
+    hidden.AddComponent<MeshRenderer>(MeshFactory::Cube(), Material::Create("M"));
+    hidden.SetActive(false);
+
+    std::optional<Bounds> expected;
+    for (const MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>()) {
+        const Bounds b = r->WorldBounds();
+        if (expected) {
+            expected->Encapsulate(b);
+        } else {
+            expected = b;
+        }
+    }
+    const std::optional<Bounds> walked = MeshRenderer::SubtreeWorldBounds(root);
+    ASSERT_TRUE(expected && walked);
+    EXPECT_EQ(walked->center, expected->center);
+    EXPECT_EQ(walked->extents, expected->extents);
+    EXPECT_LT(walked->max().x, 40.0f) << "the inactive renderer is left out";
+
+    root.SetActive(false);
+    EXPECT_FALSE(MeshRenderer::SubtreeWorldBounds(root));
+    EXPECT_FALSE(MeshRenderer::SubtreeWorldBounds(hidden));
 }
 
 TEST(Materials, PropertiesStateAndCopies)
