@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Parallel.h"
 
 namespace engine {
 
@@ -74,13 +75,7 @@ void AudioDevice::PrepareOutput()
     if (NullDeviceRequested() || PreparedOutput().valid()) {
         return;
     }
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads: the device opens when the service is made.
-    constexpr auto POLICY = std::launch::deferred;
-#else
-    constexpr auto POLICY = std::launch::async;
-#endif
-    PreparedOutput() = std::async(POLICY, OpenOutput);
+    PreparedOutput() = std::async(BACKGROUND_LAUNCH, OpenOutput);
 }
 
 void AudioDevice::UseNullDevice(bool useNull)

@@ -22,6 +22,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Parallel.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/GlApi.h"
 #include "engine/gfx/Renderer.h"
@@ -236,14 +237,8 @@ void UiRenderer::PrepareFonts()
     if (PreparedFonts().valid()) {
         return;
     }
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads: the glyphs are drawn when the renderer is made.
-    constexpr auto POLICY = std::launch::deferred;
-#else
-    constexpr auto POLICY = std::launch::async;
-#endif
     // The files are looked for here (that may log or ask fc-match), the glyphs drawn there.
-    PreparedFonts() = std::async(POLICY, BuildFonts, FindFontFile(false), FindFontFile(true));
+    PreparedFonts() = std::async(BACKGROUND_LAUNCH, BuildFonts, FindFontFile(false), FindFontFile(true));
 }
 
 UiRenderer::UiRenderer(Engine& engine)

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ContentPath.h"
 #include "engine/core/JsonParse.h"
+#include "engine/core/Parallel.h"
 
 namespace {
 // Threads that read a catalogue's level files at start-up, the calling one included.
@@ -77,19 +77,7 @@ LevelCatalogue LoadLevelCatalogue(const std::filesystem::path& path)
                 results[i] = LoadLevelFile(*files[i]);
         }
     };
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads.
-    work();
-#else
-    const std::size_t helpers = std::min<std::size_t>(
-        { CATALOGUE_LOAD_THREADS - 1, std::max(1u, std::thread::hardware_concurrency()) - 1, entries.size() / 8 });
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < helpers; ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
-#endif
+    engine::ParallelRun(std::min<std::size_t>(CATALOGUE_LOAD_THREADS - 1, entries.size() / 8), work);
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string skipped = path.string() + ": level " + Shown(entries[i]) + " skipped: ";
