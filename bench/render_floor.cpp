@@ -82,17 +82,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* body, bool gles)
-{
-    const std::string source
-        = std::string(gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + body;
-    const char* text = source.c_str();
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 struct Instance {
     glm::mat4 model;
     glm::vec4 color;
@@ -106,34 +95,18 @@ public:
         , m_Height(height)
         , m_Samples(samples)
     {
-        GLuint vs = Compile(GL_VERTEX_SHADER, FLOOR_VS, gles);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, FLOOR_FS, gles);
-        m_Program = glCreateProgram();
-        glAttachShader(m_Program, vs);
-        glAttachShader(m_Program, fs);
-        glLinkProgram(m_Program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        m_Program = BuildProgram(FLOOR_VS, FLOOR_FS, gles, "floor");
 
-        // A unit cube from (-0.5, 0, -0.5) to (0.5, 1, 0.5): the brick's bounds in its own frame.
+        // The unit cube raised to stand on the ground, from (-0.5, 0, -0.5) to (0.5, 1, 0.5): the
+        // brick's bounds in its own frame.
+        const engine::MeshPtr cube = engine::MeshFactory::Cube();
         std::vector<float> vertices;
-        std::vector<std::uint32_t> indices;
-        for (int axis = 0; axis < 3; ++axis) {
-            for (float sign : { -1.0f, 1.0f }) {
-                glm::vec3 n(0.0f);
-                n[axis] = sign;
-                glm::vec3 u(0.0f);
-                u[(axis + 1) % 3] = 0.5f;
-                glm::vec3 v(0.0f);
-                v[(axis + 2) % 3] = 0.5f;
-                const glm::vec3 c = n * 0.5f + glm::vec3(0.0f, 0.5f, 0.0f);
-                const auto base = static_cast<std::uint32_t>(vertices.size() / 6);
-                for (const glm::vec3& p : { c - u - v, c + u - v, c + u + v, c - u + v }) {
-                    vertices.insert(vertices.end(), { p.x, p.y, p.z, n.x, n.y, n.z });
-                }
-                indices.insert(indices.end(), { base, base + 1, base + 2, base, base + 2, base + 3 });
-            }
+        for (std::size_t i = 0; i < cube->positions.size(); ++i) {
+            const glm::vec3 p = cube->positions[i] + glm::vec3(0.0f, 0.5f, 0.0f);
+            const glm::vec3& n = cube->normals[i];
+            vertices.insert(vertices.end(), { p.x, p.y, p.z, n.x, n.y, n.z });
         }
+        const std::vector<std::uint32_t>& indices = cube->indices;
         m_IndexCount = static_cast<GLsizei>(indices.size());
         glGenVertexArrays(1, &m_Vao);
         glGenBuffers(1, &m_Vbo);
