@@ -52,6 +52,14 @@ std::string LevelText(int bricks)
 }
 } // namespace
 
+// The brick counts every size table of this file runs, and how it reports them.
+static void BrickCounts(benchmark::internal::Benchmark* b)
+{
+    for (const int bricks : { 1000, 5000, 10000, 16000, 20000 })
+        b->Arg(bricks);
+    b->Unit(benchmark::kMillisecond)->Complexity();
+}
+
 static void BM_ParseLevel(benchmark::State& state)
 {
     const std::string text = LevelText(static_cast<int>(state.range(0)));
@@ -67,14 +75,7 @@ static void BM_ParseLevel(benchmark::State& state)
     state.counters["us_per_brick"] = benchmark::Counter(static_cast<double>(state.range(0)),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_ParseLevel)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(16000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_ParseLevel)->Apply(BrickCounts);
 
 static void BM_LoadAndBuildLevel(benchmark::State& state)
 {
@@ -124,13 +125,6 @@ static void BM_LoadAndBuildLevel(benchmark::State& state)
     state.counters["us_per_brick"] = benchmark::Counter(static_cast<double>(state.range(0)),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_LoadAndBuildLevel)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(16000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_LoadAndBuildLevel)->Apply(BrickCounts);
 
 BENCHMARK_MAIN();
