@@ -225,10 +225,16 @@ bool Store::LoadAll(std::string& failure)
         if (m_ReadOnly) {
             return true;
         }
-        if (!Exec("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
+        // Both tables in one transaction: one wait for the disk instead of two.
+        if (!Exec("BEGIN IMMEDIATE")
+            || !Exec("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
             return fail();
         }
-        return LoadRecords(failure);
+        if (!LoadRecords(failure)) {
+            Exec("ROLLBACK");
+            return false;
+        }
+        return Exec("COMMIT") || fail();
     }
     Statement select(m_Db, "SELECT key, value FROM kv");
     if (!select) {
