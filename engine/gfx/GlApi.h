@@ -73,6 +73,7 @@
     X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                                     \
     X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                               \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                                     \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                                                           \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                                       \
     X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                                   \
     X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                                   \

@@ -126,6 +126,17 @@ void main() {
 }
 )";
 
+// The finished frame into the window, texel for texel (with BACKGROUND_VS). A draw of our own
+// rather than glBlitFramebuffer: a software GL keeps this program in its shader cache, while
+// its blit compiles a program of its own at every start (on llvmpipe most of the first frame).
+const char* COPY_FS = R"(
+uniform highp sampler2D uFrame;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 const char* BILLBOARD_VS = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aPosSize;
@@ -231,6 +242,7 @@ struct GlRenderer::State {
     Program mesh;
     Program background;
     Program billboard;
+    Program copy;
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
@@ -242,8 +254,9 @@ struct GlRenderer::State {
     std::uint64_t frame = 0;
 
     // Framebuffers: the scene draws into msaaFbo (or straight into resolveFbo without
-    // multisampling); resolveFbo keeps the finished frame for read-back. With direct, into
-    // the window's framebuffer and none of these.
+    // multisampling); resolveFbo keeps the finished frame for read-back, its colour a texture
+    // that the copy program draws into the window. With direct, into the window's framebuffer
+    // and none of these.
     int samples = 0;
     bool direct = false;
     int fbWidth = 0;
@@ -267,8 +280,9 @@ struct GlRenderer::State {
     {
         GLuint fbos[] = { msaaFbo, resolveFbo };
         glDeleteFramebuffers(2, fbos);
-        GLuint rbs[] = { msaaColor, msaaDepth, resolveColor, resolveDepth };
-        glDeleteRenderbuffers(4, rbs);
+        GLuint rbs[] = { msaaColor, msaaDepth, resolveDepth };
+        glDeleteRenderbuffers(3, rbs);
+        glDeleteTextures(1, &resolveColor);
         msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = resolveDepth = 0;
         fbWidth = fbHeight = 0;
     }
@@ -297,8 +311,13 @@ struct GlRenderer::State {
         };
         glGenFramebuffers(1, &resolveFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-        resolveColor = makeRb(GL_RGBA8, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+        glGenTextures(1, &resolveColor);
+        glBindTexture(GL_TEXTURE_2D, resolveColor);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
         if (samples <= 1) {
             resolveDepth = makeRb(GL_DEPTH_COMPONENT24, 0);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
@@ -626,11 +645,20 @@ struct GlRenderer::State {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
             glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(copy.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, resolveColor);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glUseProgram(0);
         haveFrame = true;
     }
 };
@@ -667,6 +695,15 @@ GlRenderer::GlRenderer(Engine& engine, Options options)
     s.samples = std::min(wanted, static_cast<int>(maxSamples));
     s.samples = s.samples > 1 ? s.samples : 0;
     s.direct = options.drawToWindow && s.samples == 0;
+    if (!s.direct) {
+        s.copy = LinkProgram(BACKGROUND_VS, COPY_FS, s.gles, "copy");
+        if (!s.copy.id) {
+            return;
+        }
+        glUseProgram(s.copy.id);
+        glUniform1i(s.copy.Uniform("uFrame"), 0);
+        glUseProgram(0);
+    }
     glGenVertexArrays(1, &s.emptyVao);
     glGenBuffers(1, &s.instanceBuffer);
 
@@ -716,6 +753,7 @@ GlRenderer::~GlRenderer()
     glDeleteProgram(s.mesh.id);
     glDeleteProgram(s.background.id);
     glDeleteProgram(s.billboard.id);
+    glDeleteProgram(s.copy.id);
 }
 
 void GlRenderer::SetLight(const glm::vec3& direction, const glm::vec3& color, float intensity)

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "GlTestScene.h"
+#include "engine/gfx/GlApi.h"
 
 using namespace engine;
 using gfxtest::GlScene;
@@ -37,6 +38,46 @@ TEST_F(GlScene, LookOfAFewBricks)
     const auto path = std::filesystem::path(ZEZOD_BINARY_DIR) / "gfx_look.png";
     EXPECT_TRUE(m_Renderer->Screenshot(path.string()));
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// The window's back buffer after a frame (before any swap), top row first like ReadPixels.
+std::vector<std::uint8_t> WindowPixels(int width, int height)
+{
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * height);
+    gl::glFinish();
+    gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl::glReadBuffer(GL_BACK);
+    gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<std::uint8_t> rgba(bottomUp.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(&bottomUp[(height - 1 - y) * rowBytes], rowBytes, &rgba[y * rowBytes]);
+    }
+    return rgba;
+}
+
+// The window shows the kept frame to the byte, opaque and see-through bricks on the gradient,
+// with and without multisampling.
+TEST_F(GlScene, TheWindowShowsExactlyTheFrameKeptForReadingBack)
+{
+    auto glass = Material::Create("Glass", { 0.6f, 0.3f, 0.8f, 0.45f });
+    glass->SetRenderMode(Material::RenderMode::Transparent);
+    AddBrick(2, 3, { 0, 0, 0 }, Material::Create("Red", { 0.9f, 0.2f, 0.2f, 1 }));
+    AddBrick(2, 2, { 0, 1.2f, 0.5f }, glass);
+    for (int samples : { 0, 4 }) {
+        GlRenderer::Options options;
+        options.msaaSamples = samples;
+        m_Renderer = &m_Engine->InstallService<Renderer>(std::make_unique<GlRenderer>(*m_Engine, options));
+        Draw();
+        std::vector<std::uint8_t> window = WindowPixels(m_Width, m_Height);
+        ASSERT_EQ(window.size(), m_Pixels.size());
+        // Only the colour shows: the window may keep no alpha.
+        for (std::size_t i = 3; i < window.size(); i += 4) {
+            window[i] = m_Pixels[i];
+        }
+        EXPECT_TRUE(window == m_Pixels) << samples << " samples";
+    }
 }
 
 } // namespace
