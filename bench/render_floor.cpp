@@ -10,6 +10,8 @@
 //   game_ms   one game frame (Engine::Step with the GL renderer, no UI), until the GPU is done
 //   floor_ms  one frame of the plain box renderer for the same bricks and camera
 //   ratio     game_ms / floor_ms (goal: at most 3 with the automatic multisampling)
+//   game_cpu_ms, floor_cpu_ms, cpu_ratio   the same in processor time of the whole process
+//             (all the driver's threads): steadier than the clock on a busy machine
 //   triangles, draw_calls, samples   of the game frame
 // Goal besides the ratio: the largest shipped level within 16.7 ms at 1080 x 1920.
 
@@ -22,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -246,6 +250,14 @@ std::vector<Instance> FigureBoxes(engine::Scene& scene)
     return out;
 }
 
+// Processor time of the whole process so far, all threads, in milliseconds.
+double ProcessCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 fs::path ThousandBrickLevel()
 {
     const fs::path path = fs::temp_directory_path() / "zezod_bench_render_floor_1000.json";
@@ -354,17 +366,23 @@ void BM_Frame(benchmark::State& state, const std::string& level, int width, int 
 
     std::vector<double> game;
     std::vector<double> plain;
+    std::vector<double> gameCpu;
+    std::vector<double> plainCpu;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         for (int i = 0; i < TIMED_FRAMES; ++i) {
             auto start = Clock::now();
+            double cpu = ProcessCpuMs();
             floor.Draw(camera->ViewProjectionMatrix(), boxes);
             glFinish();
             plain.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            plainCpu.push_back(ProcessCpuMs() - cpu);
             start = Clock::now();
+            cpu = ProcessCpuMs();
             session->Frame(STEP);
             renderer.Finish();
             game.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            gameCpu.push_back(ProcessCpuMs() - cpu);
         }
     }
     auto median = [](std::vector<double> v) {
@@ -376,6 +394,9 @@ void BM_Frame(benchmark::State& state, const std::string& level, int width, int 
     state.counters["game_ms"] = gameMs;
     state.counters["floor_ms"] = floorMs;
     state.counters["ratio"] = gameMs / floorMs;
+    state.counters["game_cpu_ms"] = median(gameCpu);
+    state.counters["floor_cpu_ms"] = median(plainCpu);
+    state.counters["cpu_ratio"] = median(gameCpu) / median(plainCpu);
     state.counters["bricks"] = static_cast<double>(boxes.size());
     state.counters["triangles"] = static_cast<double>(renderer.Stats().triangles);
     state.counters["draw_calls"] = renderer.Stats().drawCalls;

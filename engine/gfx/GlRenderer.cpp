@@ -63,66 +63,97 @@ void main() {
 const char* MESH_FS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
+in vec4 vColor;             // rgb already linear (the instance colours are converted once)
 uniform vec3 uCameraPos;
-uniform vec3 uLightDir;     // direction the light travels
+uniform vec3 uToLight;      // unit vector towards the light
 uniform vec3 uLightColor;   // colour times intensity
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform float uLit;         // 1 lit, 0 unlit
 uniform float uOpaque;      // 1: alpha forced to 1
-uniform vec3 uFogColor;
+uniform vec3 uFogColor;     // linear
 uniform vec2 uFog;          // start, end distance
 layout(location = 0) out vec4 fragColor;
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 toDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+// Linear to display (gamma 2.2) from two square roots: within a quarter of a step of 8-bit
+// colour of pow(c, 1 / 2.2) over 0 ... 1, at a fraction of pow's cost on a software renderer.
+vec3 toDisplay(vec3 c) {
+    vec3 x = max(c, vec3(0.0));
+    vec3 s = sqrt(x);
+    return s * (1.084041 + 0.090236 * x) + sqrt(s) * 0.050875 - x * 0.224201;
+}
 void main() {
-    vec3 base = toLinear(vColor.rgb);
+    vec3 base = vColor.rgb;
     vec3 color = base;
+    vec3 toCamera = uCameraPos - vWorld;
+    float distanceToCamera = length(toCamera);
     if (uLit > 0.5) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(uCameraPos - vWorld);
-        vec3 l = normalize(-uLightDir);
-        float wrap = max((dot(n, l) + 0.25) / 1.25, 0.0);
+        vec3 v = toCamera / max(distanceToCamera, 1e-6);
+        vec3 l = uToLight;
+        float nl = dot(n, l);
+        float wrap = max((nl + 0.25) / 1.25, 0.0);
         vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
         vec3 h = normalize(l + v);
-        float highlight = pow(max(dot(n, h), 0.0), 56.0) * 0.45 * step(0.0, dot(n, l));
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.18;
+        // pow(x, 56) and pow(y, 4) by repeated squaring.
+        float x = max(dot(n, h), 0.0);
+        float x2 = x * x;
+        float x4 = x2 * x2;
+        float x8 = x4 * x4;
+        float x16 = x8 * x8;
+        float x56 = x16 * x16 * x16 * x8;
+        float highlight = x56 * 0.45 * step(0.0, nl);
+        float y = 1.0 - max(dot(n, v), 0.0);
+        float y2 = y * y;
+        float rim = y2 * y2 * 0.18;
         color = base * (ambient + uLightColor * wrap) + uLightColor * highlight + uSky * rim;
         // Tone down the brightest highlights softly instead of clipping them.
         color = color / (1.0 + max(max(color.r, color.g), color.b) * 0.12);
         color *= 1.12;
     }
-    float fog = clamp((distance(uCameraPos, vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    float fog = clamp((distanceToCamera - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     if (fog > 0.0) {
-        color = mix(color, toLinear(uFogColor), fog);
+        color = mix(color, uFogColor, fog);
     }
     fragColor = vec4(toDisplay(color), uOpaque > 0.5 ? 1.0 : vColor.a);
 }
 )";
 
+// The backdrop's colour changes slowly across the screen, so it is worked out at the corners
+// of a grid of BACKGROUND_COLUMNS x BACKGROUND_ROWS cells and blended between them (within a
+// fifth of a step of 8-bit colour of working it out at every pixel), which leaves each pixel
+// only a copy to do. The grid comes from gl_VertexID alone: no buffers. CELLS in the shader
+// is the same grid.
+constexpr int BACKGROUND_COLUMNS = 16;
+constexpr int BACKGROUND_ROWS = 32;
+
 const char* BACKGROUND_VS = R"(
-out vec2 vUv;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+const ivec2 CELLS = ivec2(16, 32);
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    // Six corners a cell, two triangles: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;
+    ivec2 c = ivec2(corner == 1 || corner == 2 || corner == 4 ? 1 : 0, corner == 2 || corner >= 4 ? 1 : 0);
+    ivec2 at = ivec2(cell % CELLS.x, cell / CELLS.x) + c;
+    vec2 uv = vec2(at) / vec2(CELLS);
+    float t = smoothstep(0.0, 1.0, uv.y);
+    vec3 color = mix(uBottom.rgb, uTop.rgb, t);
+    // A faint glow around the middle of the screen keeps the backdrop from looking flat.
+    vec2 d = uv - vec2(0.5, 0.45);
+    color += vec3(0.05) * (1.0 - smoothstep(0.0, 0.6, length(d * vec2(1.0, 0.7))));
+    vColor = color;
+    gl_Position = vec4(uv * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
 const char* BACKGROUND_FS = R"(
-in vec2 vUv;
-uniform vec4 uTop;
-uniform vec4 uBottom;
+in vec3 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float t = smoothstep(0.0, 1.0, vUv.y);
-    vec3 c = mix(uBottom.rgb, uTop.rgb, t);
-    // A faint glow around the middle of the screen keeps the backdrop from looking flat.
-    vec2 d = vUv - vec2(0.5, 0.45);
-    c += vec3(0.05) * (1.0 - smoothstep(0.0, 0.6, length(d * vec2(1.0, 0.7))));
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -221,6 +252,12 @@ Program LinkProgram(const char* vs, const char* fs, bool gles, const char* name)
     Program p;
     p.id = BuildProgram(vs, fs, gles, name);
     return p;
+}
+
+// Display (gamma 2.2) colour to linear, as the mesh shader lights in.
+glm::vec3 ToLinear(const glm::vec3& c)
+{
+    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
 }
 
 void SetMatrix(Program& p, const char* name, const glm::mat4& m)
@@ -441,7 +478,7 @@ struct GlRenderer::State {
         glUniform4fv(background.Uniform("uTop"), 1, glm::value_ptr(camera.backgroundTop));
         glUniform4fv(background.Uniform("uBottom"), 1, glm::value_ptr(camera.backgroundBottom));
         glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, BACKGROUND_COLUMNS * BACKGROUND_ROWS * 6);
     }
 
     // Frame assembly: one item per drawn material slot of every active renderer.
@@ -522,6 +559,8 @@ struct GlRenderer::State {
         instances.resize(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
             instances[i] = items[i].instance;
+            const glm::vec3 linear = ToLinear(glm::vec3(instances[i].color));
+            instances[i].color = glm::vec4(linear, instances[i].color.a);
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const std::size_t bytes = instances.size() * sizeof(InstanceData);
@@ -548,11 +587,11 @@ struct GlRenderer::State {
         glUseProgram(mesh.id);
         SetMatrix(mesh, "uViewProj", viewProj);
         SetVec3(mesh, "uCameraPos", camera.transform().Position());
-        SetVec3(mesh, "uLightDir", lightDir);
+        SetVec3(mesh, "uToLight", -lightDir);
         SetVec3(mesh, "uLightColor", lightColor * lightIntensity);
         SetVec3(mesh, "uSky", glm::vec3(0.50f, 0.54f, 0.62f));
         SetVec3(mesh, "uGround", glm::vec3(0.30f, 0.27f, 0.26f));
-        SetVec3(mesh, "uFogColor", glm::vec3(camera.backgroundBottom));
+        SetVec3(mesh, "uFogColor", ToLinear(glm::vec3(camera.backgroundBottom)));
         glUniform2f(mesh.Uniform("uFog"), camera.farClip * 0.45f, camera.farClip);
 
         std::size_t begin = 0;
