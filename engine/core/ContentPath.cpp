@@ -28,8 +28,19 @@ std::optional<fs::path> ResolveContentPath(const fs::path& folder, std::string_v
         }
     }
     const fs::path joined = folder / relative;
-    // Links are resolved as far as the path exists; the rest is taken as written.
     std::error_code ec;
+    // A plain file name (one part, not "."): the folder's own links cannot take it out of the
+    // folder, only the file itself can, as a link. One look at the file instead of resolving
+    // both paths (which the browser's file system makes slow); a link, or any doubt, goes the
+    // long way.
+    if (std::next(relative.begin()) == relative.end() && relative != ".") {
+        const fs::file_type type = fs::symlink_status(joined, ec).type();
+        if (type == fs::file_type::not_found || (!ec && type != fs::file_type::symlink)) {
+            return joined;
+        }
+        ec.clear();
+    }
+    // Links are resolved as far as the path exists; the rest is taken as written.
     const fs::path base = fs::weakly_canonical(folder, ec);
     const fs::path target = ec ? fs::path() : fs::weakly_canonical(joined, ec);
     if (ec) {
