@@ -78,23 +78,34 @@ foreach(weight Medium Bold)
     COMMENT "Roboto ${weight} for the web bundle" VERBATIM)
   list(APPEND ZZ_WEB_FONT_FILES "${font}")
 endforeach()
-add_custom_target(zz_web_bundle_files DEPENDS "${ZZ_WEB_CONTENT_STAMP}" ${ZZ_WEB_FONT_FILES})
-
+# The packages the page downloads and writes into the program's file system (web/pack.mjs):
+# zezod.data holds what the first frame needs; the level map's pictures (more than half of the
+# bytes) come in zezod-pictures.data after the first frame (engine/core/LateContent.h).
+file(GLOB ZZ_WEB_FIXTURE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/fixtures/levels/*")
+set(ZZ_WEB_SITE "${CMAKE_BINARY_DIR}/site")
+# The font sits where the UI looks for Roboto on a Debian desktop.
 set(ZZ_WEB_FONTS "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF")
+add_custom_command(OUTPUT "${ZZ_WEB_SITE}/zezod.data" "${ZZ_WEB_SITE}/zezod-pictures.data" "${ZZ_WEB_SITE}/packages.json"
+  COMMAND "${ZZ_NODE}" "${CMAKE_SOURCE_DIR}/web/pack.mjs" "${ZZ_WEB_SITE}"
+    --package zezod.data "${ZZ_WEB_CONTENT}@/content"
+      # A few kilobytes of tiny levels for the browser tests (?fixture=NAME).
+      "${CMAKE_SOURCE_DIR}/tests/fixtures/levels@/fixtures/levels"
+      "${CMAKE_BINARY_DIR}/bundle/fonts@${ZZ_WEB_FONTS}"
+    --package zezod-pictures.data --late "${ZZ_WEB_CONTENT}/thumbnails@/content/thumbnails"
+  DEPENDS "${ZZ_WEB_CONTENT_STAMP}" ${ZZ_WEB_FONT_FILES} ${ZZ_WEB_FIXTURE_FILES} "${CMAKE_SOURCE_DIR}/web/pack.mjs"
+  COMMENT "Packing the content for the web bundle" VERBATIM)
+add_custom_target(zz_web_bundle_files ALL
+  DEPENDS "${ZZ_WEB_SITE}/zezod.data" "${ZZ_WEB_SITE}/zezod-pictures.data" "${ZZ_WEB_SITE}/packages.json")
+
 target_link_options(zezod PRIVATE ${ZZ_WEB_EH}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  # The renderer needs no WebGL extension: emscripten would turn every one on as it takes the
+  # context over, a few tens of milliseconds before the first frame on a software WebGL.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS,callMain
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -lidbfs.js -lopenal -lGL
-  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/engine/platform/web/WebLibrary.js"
-  "SHELL:--preload-file ${ZZ_WEB_CONTENT}@/content"
-  # A few kilobytes of tiny levels for the browser tests (?fixture=NAME).
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/fixtures/levels@/fixtures/levels"
-  # The font sits where the UI looks for Roboto on a Debian desktop.
-  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bundle/fonts/Roboto-Medium.ttf@${ZZ_WEB_FONTS}/Roboto-Medium.ttf"
-  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bundle/fonts/Roboto-Bold.ttf@${ZZ_WEB_FONTS}/Roboto-Bold.ttf")
-add_dependencies(zezod zz_web_bundle_files)
-set_property(TARGET zezod APPEND PROPERTY LINK_DEPENDS "${ZZ_WEB_CONTENT_STAMP}" ${ZZ_WEB_FONT_FILES}
-  "${CMAKE_SOURCE_DIR}/engine/platform/web/WebLibrary.js")
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/engine/platform/web/WebLibrary.js")
+set_property(TARGET zezod APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/engine/platform/web/WebLibrary.js")

@@ -10,7 +10,9 @@ const v = '?v=' + encodeURIComponent(VERSION);
 const FILES = [
   './', 'index.html', 'zezod-page.js', 'bundle.js', 'manifest.webmanifest',
   'icons/icon-192.png', 'icons/icon-512.png',
-  'zezod.js' + v, 'zezod.wasm' + v, 'zezod.data' + v,
+  // The program and every data package, the late ones too: offline, the level map's pictures
+  // come from here.
+  ...['zezod.js', 'zezod.wasm', ...self.ZEZOD_BUNDLE.packages.map((p) => p.name)].map((f) => f + v),
 ];
 
 self.addEventListener('install', (event) => {

@@ -1,4 +1,5 @@
-// The page around the game: checks for WebGL 2, downloads the bundle with a progress bar,
+// The page around the game: checks for WebGL 2, downloads the bundle with a progress bar
+// (what the first frame needs first, the level map's pictures after it),
 // mounts the saved progress (IndexedDB), turns URL parameters into the game's command line,
 // unlocks sound on the first touch, pauses in a hidden tab and registers the service worker.
 // The game calls back through Module.zezod* (see engine/platform/web/WebPlatform.cpp).
@@ -15,14 +16,21 @@
   const page = (self.zezodPage = {
     version: bundle.version,
     firstFrameMs: null,
-    // When the loading steps ended (performance.now() ms): the bundle downloaded, zezod.js
-    // loaded, the runtime ready (wasm compiled, data unpacked, progress loaded), main done.
+    // When the loading steps ended (performance.now() ms): the first data packages downloaded,
+    // the program compiled, both done, zezod.js loaded, the data written into the file system,
+    // the runtime ready (instantiated, data written, progress loaded), main done.
     timings: {},
     frames: 0,
     audioContexts: [],
     audioUnlocked: false,
     failed: null,
     persisted: 0,
+    // The late data packages written so far, by name.
+    latePackages: [],
+  });
+  let firstFrameShown;
+  const shown = new Promise((resolve) => {
+    firstFrameShown = resolve;
   });
 
   function fail(text) {
@@ -117,8 +125,8 @@
     return args;
   }
 
-  // Downloads one file of the bundle, reporting bytes as they arrive.
-  async function download(name, onBytes) {
+  // Starts the download of one file of the bundle (this version's).
+  async function fetchFile(name) {
     let response;
     try {
       response = await fetch(name + '?v=' + encodeURIComponent(bundle.version));
@@ -126,6 +134,11 @@
       throw new Error(`${name} could not be downloaded (${e.message || 'no connection'})`);
     }
     if (!response.ok) throw new Error(`${name} could not be downloaded (HTTP ${response.status})`);
+    return response;
+  }
+
+  // Reads a download to its end, reporting bytes as they arrive; keeps them unless told not to.
+  async function readBody(name, response, onBytes, keep = true) {
     if (!response.body || !response.body.getReader) {
       const buf = await response.arrayBuffer();
       onBytes(buf.byteLength);
@@ -135,12 +148,19 @@
     const chunks = [];
     let got = 0;
     for (;;) {
-      const { done, value } = await reader.read();
+      let part;
+      try {
+        part = await reader.read();
+      } catch (e) {
+        throw new Error(`${name} could not be downloaded (${e.message || 'the connection broke'})`);
+      }
+      const { done, value } = part;
       if (done) break;
-      chunks.push(value);
+      if (keep) chunks.push(value);
       got += value.byteLength;
       onBytes(value.byteLength);
     }
+    if (!keep) return null;
     const out = new Uint8Array(got);
     let at = 0;
     for (const c of chunks) {
@@ -148,6 +168,44 @@
       at += c.byteLength;
     }
     return out.buffer;
+  }
+
+  // Downloads the program and compiles it as its bytes arrive where the browser can (the
+  // server must call it application/wasm); the loading bar counts the bytes either way.
+  async function compileProgram(onBytes) {
+    const response = await fetchFile('zezod.wasm');
+    const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
+    if (typeof WebAssembly.compileStreaming === 'function' && type === 'application/wasm' && response.body) {
+      const counted = readBody('zezod.wasm', response.clone(), onBytes, false);
+      const [module] = await Promise.all([WebAssembly.compileStreaming(response), counted]);
+      return module;
+    }
+    return WebAssembly.compile(await readBody('zezod.wasm', response, onBytes));
+  }
+
+  // Downloads one data package; its bytes as an ArrayBuffer.
+  async function downloadPackage(pkg, onBytes) {
+    const bytes = await readBody(pkg.name, await fetchFile(pkg.name), onBytes);
+    if (bytes.byteLength !== pkg.size) {
+      throw new Error(`${pkg.name} came incomplete (${bytes.byteLength} of ${pkg.size} bytes)`);
+    }
+    return bytes;
+  }
+
+  // Writes a data package's files into the program's file system. The files keep the
+  // package's bytes (no copy).
+  function writePackage(pkg, bytes) {
+    const FS = Module.FS;
+    const all = new Uint8Array(bytes);
+    const made = new Set();
+    for (const [file, start, end] of pkg.files) {
+      const dir = file.slice(0, file.lastIndexOf('/'));
+      if (dir && !made.has(dir)) {
+        FS.mkdirTree(dir);
+        made.add(dir);
+      }
+      FS.writeFile(file, all.subarray(start, end), { canOwn: true });
+    }
   }
 
   function formatMb(bytes) {
@@ -253,7 +311,7 @@
   const Module = (self.Module = {
     canvas,
     arguments: argumentsFromUrl(),
-    preRun: [mountProgress],
+    preRun: [mountProgress, writeFirstPackages],
     postRun: [() => {
       page.timings.mainDone = performance.now();
     }],
@@ -281,16 +339,73 @@
         page.firstFrameMs = performance.now();
         overlay.classList.add('hidden');
         feedInsets();
+        firstFrameShown();
         dispatchEvent(new CustomEvent('zezod-first-frame'));
       }
     },
     // The game asks once its window has sized the canvas, before it lays out the first scene.
     zezodFeedInsets: feedInsets,
+    // The folders of the late packages not written yet, one a line: the game knows that their
+    // files are still coming (asked once as main starts).
+    zezodPendingFolders: () => [...latePending].join('\n'),
     onRuntimeInitialized: () => {
       page.timings.runtimeReady = performance.now();
       onVisibility();
     },
   });
+
+  // The first frame waits for the program and the packages that are not late; the late ones
+  // (the level map's pictures, the sounds) are fetched once those are here and written into the
+  // program's file system after the first frame, and the game is told as each arrives.
+  const packages = bundle.packages || [];
+  const firstPackages = packages.filter((p) => !p.late);
+  const latePackages = packages.filter((p) => p.late);
+  let firstData = null;
+
+  function writeFirstPackages() {
+    Module.addRunDependency('zezod-data');
+    firstData.then((list) => {
+      list.forEach((bytes, i) => writePackage(firstPackages[i], bytes));
+      page.timings.dataWritten = performance.now();
+      Module.removeRunDependency('zezod-data');
+    }, () => {}); // the failure is shown by start()
+  }
+
+  const foldersOf = (pkg) => new Set(pkg.files.map(([file]) => file.slice(0, file.lastIndexOf('/'))));
+  const latePending = new Set(latePackages.flatMap((p) => [...foldersOf(p)]));
+
+  function fetchLatePackages() {
+    const settled = latePackages.map((pkg) =>
+      Promise.all([downloadPackage(pkg, () => {}), shown])
+        .then(([bytes]) => {
+          writePackage(pkg, bytes);
+          page.latePackages.push(pkg.name);
+        })
+        .catch((e) => console.warn(`zezod: ${(e && e.message) || e}; the game goes on without it`))
+        .finally(() => {
+          // Written or not, the files are no longer coming: the game reads them now or names
+          // them as missing, as it would any missing file.
+          for (const folder of foldersOf(pkg)) {
+            latePending.delete(folder);
+            callWithText('_zezod_web_content_arrived', folder);
+          }
+        }));
+    Promise.all([shown, ...settled]).then(registerServiceWorker);
+  }
+
+  // Calls the game's exported function with one string.
+  function callWithText(name, text) {
+    const fn = Module[name];
+    if (!fn) return;
+    const bytes = new TextEncoder().encode(text + '\0');
+    const at = Module._malloc(bytes.length);
+    try {
+      Module.HEAPU8.set(bytes, at);
+      fn(at);
+    } finally {
+      Module._free(at);
+    }
+  }
 
   async function start() {
     if (!hasWasmExceptions()) {
@@ -298,7 +413,7 @@
         'Safari 15.2 or later).');
       return;
     }
-    const total = (bundle.files['zezod.wasm'] || 0) + (bundle.files['zezod.data'] || 0);
+    const total = (bundle.files['zezod.wasm'] || 0) + firstPackages.reduce((n, p) => n + p.size, 0);
     let done = 0;
     const progress = (n) => {
       done += n;
@@ -307,11 +422,17 @@
         statusLine.textContent = `Loading… ${formatMb(done)} / ${formatMb(total)}`;
       }
     };
-    // The program compiles as soon as it is here, while the data still downloads and the page
-    // script loads.
-    const compiled = download('zezod.wasm', progress).then((bytes) => WebAssembly.compile(bytes));
-    const dataDownload = download('zezod.data', progress);
-    const downloads = Promise.all([compiled, dataDownload]);
+    // Everything downloads at once: the program compiles while it arrives, zezod.js starts the
+    // runtime as soon as it is here, and the packages are written as soon as the runtime is up.
+    const compiled = compileProgram(progress).then((module) => {
+      page.timings.programCompiled = performance.now();
+      return module;
+    });
+    firstData = Promise.all(firstPackages.map((p) => downloadPackage(p, progress))).then((list) => {
+      page.timings.packagesDownloaded = performance.now();
+      return list;
+    });
+    const downloads = Promise.all([compiled, firstData]);
     downloads.catch(() => {}); // answered below, after the checks
 
     const gpu = makeWebGl2Context();
@@ -322,6 +443,24 @@
     }
     Module.zezodGpuName = gpu.name;
     page.gpu = gpu.name;
+    Module.instantiateWasm = (imports, receive) => {
+      compiled
+        .then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance), (e) => {
+          const text = String((e && e.message) || e);
+          fail(/download|incomplete/.test(text) ? text + '. Check the connection and try again.'
+            : 'The game could not start in this browser (' + text + ').');
+        });
+      return {};
+    };
+    const script = document.createElement('script');
+    script.src = 'zezod.js?v=' + encodeURIComponent(bundle.version);
+    script.onload = () => {
+      page.timings.scriptLoaded = performance.now();
+    };
+    script.onerror = () => fail('zezod.js could not be downloaded. Check the connection and try again.');
+    document.body.appendChild(script);
+
     trackAudioContexts();
     document.addEventListener('visibilitychange', onVisibility);
     // After a resize or a turn SDL sizes the canvas anew within a frame; the insets follow.
@@ -330,37 +469,23 @@
     for (const type of ['gesturestart', 'dblclick']) addEventListener(type, (e) => e.preventDefault());
     document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
 
-    let data;
     try {
-      data = await dataDownload;
+      await downloads;
     } catch (e) {
       fail(e.message + '. Check the connection and try again.');
       return;
     }
     page.timings.downloaded = performance.now();
-    statusLine.textContent = 'Starting…';
-    Module.instantiateWasm = (imports, receive) => {
-      compiled
-        .then((module) => WebAssembly.instantiate(module, imports))
-        .then((instance) => receive(instance), (e) => {
-          const text = String((e && e.message) || e);
-          fail(/download/.test(text) ? text + '. Check the connection and try again.'
-            : 'The game could not start in this browser (' + text + ').');
-        });
-      return {};
-    };
-    Module.getPreloadedPackage = (name) => (name.startsWith('zezod.data') ? data : null);
-    const script = document.createElement('script');
-    script.src = 'zezod.js?v=' + encodeURIComponent(bundle.version);
-    script.onload = () => {
-      page.timings.scriptLoaded = performance.now();
-    };
-    script.onerror = () => fail('zezod.js could not be downloaded. Check the connection and try again.');
-    document.body.appendChild(script);
+    if (!page.failed) statusLine.textContent = 'Starting…';
+    fetchLatePackages();
   }
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  // The service worker downloads the whole bundle into its cache as it installs: it starts once
+  // the page has its own downloads, so the two do not share the connection before the first frame.
+  function registerServiceWorker() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn('zezod: no offline play (' + e.message + ')'));
   }
+
   start();
 })();

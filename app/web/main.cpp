@@ -112,6 +112,7 @@ int main(int argc, char** argv)
         return 1;
     }
     engine::web::FetchSafeArea();
+    engine::web::ExpectLateContent(eng);
     eng.Service<engine::UiRenderer>();
     if (auto status = game->session.Start()) {
         engine::web::Fail("The game could not start (the console names the reason).");

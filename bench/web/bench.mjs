@@ -3,7 +3,7 @@
 //    loads, beside clear.html, a WebGL 2 page that only clears (the floor);
 //  - frames per second in play (the built-in player playing) at 360 x 640, device scale 2, for
 //    the first level and the largest one (--all: every catalogue level);
-//  - the bundle's size (wasm, js, data), raw and gzip.
+//  - the bundle's size (wasm, js, each data package), raw and gzip.
 // Run: scripts/web-build && (cd web && npm ci) && node bench/web/bench.mjs [--all] [--json FILE]
 import { readFileSync, writeFileSync, copyFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
@@ -17,6 +17,16 @@ const args = process.argv.slice(2);
 const all = args.includes('--all');
 const jsonOut = args.includes('--json') ? args[args.indexOf('--json') + 1] : null;
 const RUNS = 5;
+// The page's loading steps (zezodPage.timings), in the order they usually end.
+const STEPS = [
+  ['packagesDownloaded', 'data downloaded'],
+  ['programCompiled', 'wasm compiled'],
+  ['downloaded', 'downloads done'],
+  ['scriptLoaded', 'zezod.js loaded'],
+  ['dataWritten', 'data in the file system'],
+  ['runtimeReady', 'runtime ready (wasm, data, progress)'],
+  ['mainDone', 'main done (window, shaders, fonts, level)'],
+];
 const WARM_SECONDS = 2;
 const MEASURE_SECONDS = 6;
 
@@ -72,7 +82,8 @@ async function fps(browser, url) {
 
 function bundleSizes() {
   const out = {};
-  for (const f of ['zezod.wasm', 'zezod.js', 'zezod.data']) {
+  const packages = JSON.parse(readFileSync(path.join(SITE, 'packages.json'), 'utf8'));
+  for (const f of ['zezod.wasm', 'zezod.js', ...packages.map((p) => p.name)]) {
     const data = readFileSync(path.join(SITE, f));
     out[f] = { raw: data.length, gzip: gzipSync(data, { level: 9 }).length };
   }
@@ -104,7 +115,7 @@ try {
     const times = runs.map((r) => r.ms);
     // The game's loading steps, each the median of its end times over the runs.
     const steps = {};
-    for (const step of ['downloaded', 'scriptLoaded', 'runtimeReady', 'mainDone']) {
+    for (const step of STEPS.map(([key]) => key)) {
       const ends = runs.map((r) => r.timings[step]).filter((t) => typeof t === 'number');
       if (ends.length) steps[step] = median(ends);
     }
@@ -127,10 +138,9 @@ const ff = results.firstFrame;
 console.log(`first frame (median of ${RUNS}): game ${ff.game.medianMs.toFixed(0)} ms, clear-only ${ff['clear-only page'].medianMs.toFixed(0)} ms ` +
   `(${(ff.game.medianMs / ff['clear-only page'].medianMs).toFixed(1)}x; goal 3x or less)`);
 const steps = ff.game.stepsMs;
-if (steps.mainDone !== undefined) {
-  console.log(`  the game's steps (median end, ms): bundle downloaded ${steps.downloaded.toFixed(0)}, zezod.js loaded ` +
-    `${steps.scriptLoaded.toFixed(0)}, runtime ready (wasm, data, progress) ${steps.runtimeReady.toFixed(0)}, ` +
-    `main done (window, shaders, fonts, level) ${steps.mainDone.toFixed(0)}`);
+const shown = STEPS.filter(([key]) => steps[key] !== undefined);
+if (shown.length) {
+  console.log(`  the game's steps (median end, ms): ` + shown.map(([key, what]) => `${what} ${steps[key].toFixed(0)}`).join(', '));
 }
 console.log('frames per second in play at 360 x 640, device scale 2 (goal 30 or more):');
 for (const r of results.fps) {

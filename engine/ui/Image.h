@@ -3,8 +3,8 @@
 // that fits, centred), one of the built-in vector icons (drawn to fit the rectangle's
 // shorter side, centred, crisp at any size) or a picture from a PNG file (stretched over the
 // rectangle with rounded corners; read once per file when first drawn; a file that cannot be
-// read is reported once and drawn as a plain rounded rectangle). Needs a UiRect on the same
-// object.
+// read is reported once and drawn as a plain rounded rectangle, as is one still coming
+// (LateContent) until it arrives). Needs a UiRect on the same object.
 //
 // Images do not take touches unless raycastTarget is set; a button's or a slider's own
 // rectangle takes them. A raycast target under a Button or Slider passes its touch up to it.

@@ -21,6 +21,7 @@
 #include <stb_image.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LateContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Parallel.h"
 #include "engine/core/Time.h"
@@ -124,11 +125,15 @@ struct UiRenderer::State {
             }
         }
     }
-    // A picture's texture, read on first use; 0 for a file that could not be read.
-    GLuint Picture(const std::string& path)
+    // A picture's texture, read on first use; 0 for a file that could not be read, and for
+    // one that is still coming (LateContent), which is read on the first use after it arrived.
+    GLuint Picture(const std::string& path, const LateContent* late)
     {
         auto it = pictures.find(path);
         if (it == pictures.end()) {
+            if (late && late->IsComing(path)) {
+                return 0;
+            }
             it = pictures.emplace(path, LoadPictureTexture(path)).first;
         }
         return it->second;
@@ -402,6 +407,7 @@ void UiRenderer::DrawOverlay()
     io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1.0e-4f);
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    const LateContent* late = m_Engine.FindService<LateContent>();
 
     for (const UiNode& node : UiTree::Collect(m_Engine.GetScene())) {
         const GameObject& o = *node.object;
@@ -421,7 +427,7 @@ void UiRenderer::DrawOverlay()
         }
         if (const Image* image = o.GetComponent<Image>(); image && image->Enabled()) {
             if (image->shape == UiShape::Picture) {
-                DrawPicture(list, *image, node, m_State->Picture(image->picture));
+                DrawPicture(list, *image, node, m_State->Picture(image->picture, late));
             } else {
                 DrawImage(list, *image, node);
             }

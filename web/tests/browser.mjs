@@ -82,10 +82,12 @@ export async function serveSite(port = 0, dir = SITE) {
 }
 
 // Opens the game in a phone-shaped tab and collects the console. The trace lines (JSON with
-// "ev") are parsed into page.trace.
-export async function openGame(browser, url, { phone = PHONES.small, query = '' } = {}) {
+// "ev") are parsed into page.trace. beforeLoad(page) runs before the page loads (to intercept
+// its requests, say).
+export async function openGame(browser, url, { phone = PHONES.small, query = '', beforeLoad = null } = {}) {
   const page = await browser.newPage();
   await page.setViewport(phone);
+  if (beforeLoad) await beforeLoad(page);
   page.trace = [];
   page.consoleLines = [];
   page.on('console', (msg) => {

@@ -118,6 +118,55 @@ test('the first frame shows the first level with its red top brick where the gam
   await page.close();
 });
 
+// How many different colours the page shows in a small square around a CSS point.
+async function coloursAround(page, centre, half = 14) {
+  const points = [];
+  for (let dy = -half; dy <= half; dy += 4) {
+    for (let dx = -half; dx <= half; dx += 4) points.push({ x: centre.x + dx, y: centre.y + dy });
+  }
+  return new Set((await pixelsAt(page, points)).map((p) => p.join(','))).size;
+}
+
+test('the level map shows its pictures as soon as their late package arrives', async () => {
+  // A context of its own: no service worker or cache of an earlier test answers for the network.
+  const context = await browser.createBrowserContext();
+  // The pictures' package is held back until the map is open.
+  let release;
+  const held = new Promise((resolve) => {
+    release = resolve;
+  });
+  try {
+    const page = await openGame(context, site.url, {
+      query: '?trace=1&reset-progress=1',
+      beforeLoad: async (p) => {
+        await p.setRequestInterception(true);
+        p.on('request', (request) => {
+          if (new URL(request.url()).pathname.endsWith('/zezod-pictures.data')) held.then(() => request.continue());
+          else request.continue();
+        });
+      },
+    });
+    await waitFirstFrame(page);
+    await waitForEvent(page, (e) => e.ev === 'level_loaded');
+    const map = await buttonPoint(page, 'map');
+    await page.touchscreen.tap(map.x, map.y);
+    await waitFrames(page, 20);
+    const row = await buttonPoint(page, 'map-level-0');
+    assert.ok(row, 'the map shows the first level');
+    // The picture sits at the row's left end: a plain placeholder while its file is coming.
+    const picture = { x: row.x - 126, y: row.y };
+    assert.ok((await coloursAround(page, picture)) <= 2, 'a plain placeholder while the pictures are coming');
+    release();
+    await page.waitForFunction(() => window.zezodPage.latePackages.includes('zezod-pictures.data'), { timeout: 30000 });
+    await waitFrames(page, 3);
+    assert.ok((await coloursAround(page, picture)) > 8, 'the picture shows once its package is here');
+    assert.deepEqual(page.consoleLines.filter((l) => /picture|zezod-pictures/.test(l)), [], 'no picture reported missing');
+  } finally {
+    release();
+    await context.close();
+  }
+});
+
 test('on a software WebGL the canvas keeps to the pixel budget and the picture fills the page', async () => {
   const page = await openGame(browser, site.url, { phone: PHONES.large, query: '?trace=1&reset-progress=1' });
   await waitFirstFrame(page);
@@ -306,6 +355,11 @@ test('after the first visit the game starts from the service worker with the ser
     await page.reload({ waitUntil: 'load' });
     await waitFirstFrame(page);
     await waitForEvent(page, (e) => e.ev === 'level_loaded');
+    // The late packages come from the cache too.
+    const late = await page.evaluate(() => self.ZEZOD_BUNDLE.packages.filter((p) => p.late).map((p) => p.name));
+    assert.ok(late.length > 0);
+    await page.waitForFunction((names) => names.every((n) => window.zezodPage.latePackages.includes(n)),
+      { timeout: 30000 }, late);
     await page.close();
   } finally {
     await own.close();

@@ -4,11 +4,14 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/core/LateContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/Screen.h"
@@ -90,6 +93,15 @@ void Vibrate(HapticPreset preset)
         ms);
 }
 
+// The late packages' folders not written yet, one a line.
+EM_JS(char*, zz_web_pending_folders, (), {
+    const list = typeof Module.zezodPendingFolders == 'function' ? String(Module.zezodPendingFolders()) : "";
+    const size = lengthBytesUTF8(list) + 1;
+    const out = _malloc(size);
+    stringToUTF8(list, out, size);
+    return out;
+});
+
 EM_JS(char*, zz_web_gpu_name, (), {
     const name = String(Module.zezodGpuName || "");
     const size = lengthBytesUTF8(name) + 1;
@@ -120,6 +132,21 @@ void FetchSafeArea()
             Module.zezodFeedInsets();
         }
     });
+}
+
+void ExpectLateContent(Engine& engine)
+{
+    char* list = zz_web_pending_folders();
+    std::string_view rest = list ? list : "";
+    LateContent& late = engine.Service<LateContent>();
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (end > 0) {
+            late.Expect(std::string(rest.substr(0, end)));
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    std::free(list);
 }
 
 void Start(Engine& engine)
@@ -181,6 +208,12 @@ EMSCRIPTEN_KEEPALIVE void zezod_web_set_paused(int paused)
 EMSCRIPTEN_KEEPALIVE double zezod_web_time_scale()
 {
     return engine::Time::TimeScale();
+}
+
+// The page has written a late package's folder into the file system (or given up on it).
+EMSCRIPTEN_KEEPALIVE void zezod_web_content_arrived(const char* folder)
+{
+    engine::Engine::Get().Service<engine::LateContent>().Arrived(folder ? folder : "");
 }
 
 // The page's safe-area insets (env(safe-area-inset-*)), already in drawable pixels.

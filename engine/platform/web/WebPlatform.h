@@ -7,6 +7,7 @@
 // Use (app/web/main.cpp):
 //   web::SetSoftwareRenderer(GlRenderer::IsSoftwareRenderer(web::GpuName().c_str()));
 //   ...                                           // before Platform::Init sizes the canvas
+//   web::ExpectLateContent(engine);               // before the first scene reads content
 //   web::Start(engine);                           // after Platform::Init and the store's Open
 //   web::RunMainLoop([](double dt) { ... });      // returns at once; frames follow from the page
 
@@ -34,6 +35,9 @@ void SetSoftwareRenderer(bool software);
 // Platform::Init has sized the canvas, before the first scene is laid out. The page sends them
 // again after every resize.
 void FetchSafeArea();
+// Tells the engine which content folders the page still downloads (LateContent): their files
+// are read once the page has written them, which it says through zezod_web_content_arrived.
+void ExpectLateContent(Engine& engine);
 // Links the engine to the page: each store save is written through to IndexedDB, haptics
 // vibrate where the browser can, pause and insets from the page reach the engine.
 void Start(Engine& engine);
