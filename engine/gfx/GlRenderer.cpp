@@ -157,9 +157,17 @@ void main() {
 }
 )";
 
-// The finished frame into the window, texel for texel (with BACKGROUND_VS). A draw of our own
-// rather than glBlitFramebuffer: a software GL keeps this program in its shader cache, while
-// its blit compiles a program of its own at every start (on llvmpipe most of the first frame).
+// The finished frame into the window, texel for texel: one triangle over the whole screen, each
+// pixel fetching its own texel. A draw of our own rather than glBlitFramebuffer: a software GL
+// keeps this program in its shader cache, while its blit compiles a program of its own at
+// every start (on llvmpipe most of the first frame).
+const char* COPY_VS = R"(
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 const char* COPY_FS = R"(
 uniform highp sampler2D uFrame;
 layout(location = 0) out vec4 fragColor;
@@ -735,7 +743,7 @@ GlRenderer::GlRenderer(Engine& engine, Options options)
     s.samples = s.samples > 1 ? s.samples : 0;
     s.direct = options.drawToWindow && s.samples == 0;
     if (!s.direct) {
-        s.copy = LinkProgram(BACKGROUND_VS, COPY_FS, s.gles, "copy");
+        s.copy = LinkProgram(COPY_VS, COPY_FS, s.gles, "copy");
         if (!s.copy.id) {
             return;
         }
