@@ -225,8 +225,11 @@ bool Store::LoadAll(std::string& failure)
         if (m_ReadOnly) {
             return true;
         }
-        // Both tables in one transaction: one wait for the disk instead of two.
-        if (!Exec("BEGIN IMMEDIATE")
+        // Both tables in one transaction, and without waiting for the disk: they hold nothing
+        // yet, and the first Save, which waits, takes them to the disk with its own changes. A
+        // crash before that loses no progress (at worst the next start finds the file damaged
+        // and moves it aside). On a busy machine the wait was most of a first start's opening.
+        if ((m_Durable && !Exec("PRAGMA synchronous=OFF")) || !Exec("BEGIN IMMEDIATE")
             || !Exec("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")) {
             return fail();
         }
@@ -234,7 +237,7 @@ bool Store::LoadAll(std::string& failure)
             Exec("ROLLBACK");
             return false;
         }
-        return Exec("COMMIT") || fail();
+        return (Exec("COMMIT") && (!m_Durable || Exec("PRAGMA synchronous=FULL"))) || fail();
     }
     Statement select(m_Db, "SELECT key, value FROM kv");
     if (!select) {
