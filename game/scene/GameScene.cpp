@@ -96,7 +96,11 @@ void BuildFlow(SceneContext& ctx)
     int overrideIndex = -1;
     bool levelFile = false;
     const LevelCatalogue& catalogue = Catalogue(ctx.setup, overrideIndex, levelFile);
-    levels.SetCatalogue(catalogue);
+    // A later load's copy destroys itself in its creation step: it gets no templates (one per
+    // level, each with its own copy of the level's data).
+    if (!kept) {
+        levels.SetCatalogue(catalogue);
+    }
     // A level file is played outside the catalogue: its win must not move the player's saved
     // progress (its one-level catalogue would bring the stored index to 0).
     manager.SetProgressInStore(!levelFile);
