@@ -78,7 +78,9 @@ int RunWindow(const Options& options)
     engine::Platform platform;
     GameSession session(o);
     engine::Engine& eng = session.GetEngine();
-    if (!platform.Init(eng, false, o.width, o.height, o.msaa)) {
+    // A script may take its screenshots between frames, when the window holds no finished
+    // frame: such a run keeps its frames beside the window.
+    if (!platform.Init(eng, false, o.width, o.height, o.msaa, o.script.empty())) {
         if (screenshotMode) {
             engine::Log::Error("cannot take a screenshot: no window or GL context could be made");
             return 1;

@@ -1,6 +1,7 @@
 // What a frame of the figure costs against the floor: the same bricks drawn as plain boxes
-// (12 triangles each, one instanced draw, a flat lit shader) into a framebuffer of the same
-// size and multisampling, resolved and copied to the window like the game's frame.
+// (12 triangles each, one instanced draw, a flat lit shader) at the same size and
+// multisampling, reaching the window as the game's frame does: without multisampling drawn
+// straight into it, with multisampling into a framebuffer of its own, resolved and copied.
 //
 // One benchmark per scene (every shipped level as it opens, and a 1,000-brick figure of ten
 // layers of 10 x 10 single-stud bricks), size (540 x 960, 1080 x 1920) and multisampling
@@ -148,18 +149,15 @@ public:
             m_Renderbuffers.push_back(rb);
             return rb;
         };
-        glGenFramebuffers(1, &m_ResolveFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_ResolveFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, makeRb(GL_RGBA8, 0));
         if (samples > 1) {
+            glGenFramebuffers(1, &m_ResolveFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_ResolveFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, makeRb(GL_RGBA8, 0));
             glGenFramebuffers(1, &m_MsaaFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, m_MsaaFbo);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, makeRb(GL_RGBA8, samples));
             glFramebufferRenderbuffer(
                 GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, makeRb(GL_DEPTH_COMPONENT24, samples));
-        } else {
-            glFramebufferRenderbuffer(
-                GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, makeRb(GL_DEPTH_COMPONENT24, 0));
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -177,8 +175,7 @@ public:
 
     void Draw(const glm::mat4& viewProj, const std::vector<Instance>& instances)
     {
-        const GLuint scene = m_Samples > 1 ? m_MsaaFbo : m_ResolveFbo;
-        glBindFramebuffer(GL_FRAMEBUFFER, scene);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Samples > 1 ? m_MsaaFbo : 0);
         glViewport(0, 0, m_Width, m_Height);
         glClearColor(0.2f, 0.2f, 0.22f, 1.0f);
         glDepthMask(GL_TRUE);
@@ -204,10 +201,10 @@ public:
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_MsaaFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ResolveFbo);
             glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ResolveFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ResolveFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
@@ -341,6 +338,7 @@ void BM_Frame(benchmark::State& state, const std::string& level, int width, int 
     auto session = std::make_unique<GameSession>(o);
     engine::GlRenderer::Options rendererOptions;
     rendererOptions.msaaSamples = samples;
+    rendererOptions.drawToWindow = true; // as the game's window does
     auto& renderer = static_cast<engine::GlRenderer&>(session->GetEngine().InstallService<engine::Renderer>(
         std::make_unique<engine::GlRenderer>(session->GetEngine(), rendererOptions)));
     if (session->Start()) {

@@ -685,7 +685,8 @@ struct GlRenderer::State {
     void Present(int w, int h)
     {
         if (direct) {
-            return; // the frame is already in the window
+            haveFrame = true; // the frame is already in the window, until it is swapped
+            return;
         }
         if (samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
@@ -886,7 +887,10 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
     height = s.fbHeight;
     const auto rowBytes = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.direct ? 0 : s.resolveFbo);
+    if (s.direct) {
+        glReadBuffer(GL_BACK);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

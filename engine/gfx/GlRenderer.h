@@ -6,8 +6,9 @@
 // Look: one directional light, hemisphere ambient, a soft specular highlight, a vertical
 // background gradient from the main camera's two colours. The scene is drawn into an
 // offscreen multisampled framebuffer, resolved, then copied to the window; Screenshot and
-// ReadPixels read the resolved copy, so they work at any time after a frame (unless
-// Options::drawToWindow draws a frame without multisampling into the window itself).
+// ReadPixels read the resolved copy, so they work at any time after a frame. With
+// Options::drawToWindow a frame without multisampling is drawn into the window itself, and
+// they read the window's back buffer: right after a frame, before the window is swapped.
 
 #include <memory>
 
@@ -22,9 +23,9 @@ public:
         // GL renderer's name (AutoMsaaSamples).
         int msaaSamples = AUTO_MSAA;
         // Without multisampling, draw straight into the window's framebuffer: no offscreen
-        // frame and no copy of it to the window, but nothing kept for ReadPixels and
-        // Screenshot either. For a browser, where the copy costs a software WebGL about a
-        // third of a frame.
+        // frame and no copy of it to the window (on a software renderer a pass over every
+        // pixel; in a browser about a third of a frame), but nothing kept for ReadPixels and
+        // Screenshot once the window is swapped.
         bool drawToWindow = false;
     };
     static constexpr int AUTO_MSAA = -1;

@@ -57,7 +57,7 @@ Platform::~Platform()
     Shutdown();
 }
 
-bool Platform::Init(Engine& engine, bool headless, int width, int height, int msaaSamples)
+bool Platform::Init(Engine& engine, bool headless, int width, int height, int msaaSamples, bool drawToWindow)
 {
     Shutdown();
     m_Engine = &engine;
@@ -93,11 +93,7 @@ bool Platform::Init(Engine& engine, bool headless, int width, int height, int ms
     UpdateScreenSize();
     GlRenderer::Options rendererOptions;
     rendererOptions.msaaSamples = msaaSamples;
-#ifdef __EMSCRIPTEN__
-    // Nothing reads a frame back in the browser: without multisampling the scene is drawn
-    // straight into the canvas.
-    rendererOptions.drawToWindow = true;
-#endif
+    rendererOptions.drawToWindow = drawToWindow;
     engine.InstallService<Renderer>(std::make_unique<GlRenderer>(engine, rendererOptions));
     m_LastFrame = std::chrono::steady_clock::now();
     return true;

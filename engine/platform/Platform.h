@@ -42,8 +42,12 @@ public:
 
     // False, with the reason logged, when the window or the GL context cannot be made.
     // width, height: window size in screen coordinates (portrait by default); msaaSamples:
-    // multisampling of the scene (GlRenderer::Options, negative: chosen by the renderer).
-    bool Init(Engine& engine, bool headless, int width = 540, int height = 960, int msaaSamples = -1);
+    // multisampling of the scene (GlRenderer::Options, negative: chosen by the renderer);
+    // drawToWindow: without multisampling the scene is drawn straight into the window, with no
+    // frame of its own kept (GlRenderer::Options::drawToWindow); false for a run that reads
+    // frames back between frames, such as a script's screenshots.
+    bool Init(Engine& engine, bool headless, int width = 540, int height = 960, int msaaSamples = -1,
+        bool drawToWindow = true);
     void Shutdown();
     bool IsHeadless() const { return m_Headless; }
 

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -78,6 +79,34 @@ TEST_F(GlScene, TheWindowShowsExactlyTheFrameKeptForReadingBack)
         }
         EXPECT_TRUE(window == m_Pixels) << samples << " samples";
     }
+}
+
+// Drawn straight into the window, a frame reads back (from the window, before the swap) as the
+// frame drawn into a framebuffer of its own, but for pixels that lie exactly on a triangle's
+// edge, which the window's rasteriser may give to the other triangle.
+TEST_F(GlScene, AFrameDrawnIntoTheWindowIsTheOffscreenFrame)
+{
+    AddBrick(2, 3, { 0, 0, 0 }, Material::Create("Red", { 0.9f, 0.2f, 0.2f, 1 }));
+    AddBrick(2, 2, { 0, 1.2f, 0.5f }, Material::Create("Blue", { 0.2f, 0.5f, 0.9f, 1 }));
+    Draw();
+    const std::vector<std::uint8_t> offscreen = m_Pixels;
+    GlRenderer::Options options;
+    options.msaaSamples = 0;
+    options.drawToWindow = true;
+    m_Renderer = &m_Engine->InstallService<Renderer>(std::make_unique<GlRenderer>(*m_Engine, options));
+    Draw();
+    ASSERT_EQ(m_Pixels.size(), offscreen.size());
+    EXPECT_TRUE(m_Pixels == WindowPixels(m_Width, m_Height));
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < offscreen.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(offscreen[i + c] - m_Pixels[i + c]) > 2) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_LT(differing, offscreen.size() / 4 / 2000) << differing << " pixels differ";
 }
 
 } // namespace
