@@ -83,6 +83,9 @@ public:
 
     // Type name for messages (the dynamic type).
     std::string TypeName() const;
+    // A MeshRenderer (or a class derived from one): walks over many objects find the
+    // renderers without a cast on every component.
+    bool IsMeshRenderer() const { return m_IsMeshRenderer; }
 
 protected:
     virtual void Awake() { }
@@ -92,6 +95,9 @@ protected:
     virtual void LateUpdate();
     virtual void OnDisable() { }
     virtual void OnDestroy() { }
+
+    // Set by MeshRenderer's constructors.
+    bool m_IsMeshRenderer = false;
 
 private:
     friend class GameObject;

@@ -8,6 +8,7 @@
 // should be stored beyond the call that received it; store a Ref<T> instead.
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,13 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Objects and components are laid out in memory in the order they are made, in blocks
+    // that go back to the system once all their objects have gone: what is built together (a
+    // brick's objects and components, a whole figure) sits together, and a walk over it reads
+    // memory in order instead of from all over the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 
     // Unique for the life of the process; never reused.
     std::uint64_t InstanceId() const { return m_InstanceId; }

@@ -60,15 +60,40 @@ void Scene::EndBatch()
     }
     std::vector<Component*> batch;
     batch.swap(m_BatchComponents);
-    // Usually already in order: components are mostly added to the object made last.
-    const auto byObject
-        = [](const Component* a, const Component* b) { return a->m_Owner->m_Sequence < b->m_Owner->m_Sequence; };
-    if (!std::is_sorted(batch.begin(), batch.end(), byObject)) {
-        std::stable_sort(batch.begin(), batch.end(), byObject);
-    }
-    // Awake then OnEnable, component by component, object by object.
+    // Usually already in order: components are mostly added to the object made last. Each
+    // object's number is read once, so a large batch sorts small keys in one block of memory.
+    struct Keyed {
+        std::uint64_t object;
+        Component* component;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(batch.size());
     for (Component* c : batch) {
-        if (!c->m_Destroyed && !c->m_Owner->m_PendingDestroy && c->m_Owner->ActiveInHierarchy() && !c->m_Awoken) {
+        keyed.push_back({ c->m_Owner->m_Sequence, c });
+    }
+    const auto byObject = [](const Keyed& a, const Keyed& b) { return a.object < b.object; };
+    if (!std::is_sorted(keyed.begin(), keyed.end(), byObject)) {
+        std::stable_sort(keyed.begin(), keyed.end(), byObject);
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            batch[i] = keyed[i].component;
+        }
+    }
+    // Awake then OnEnable, component by component, object by object. An object's state in
+    // the hierarchy is looked up once for its components in a row, while no step has switched
+    // or moved an object since.
+    const GameObject* owner = nullptr;
+    bool ownerActive = false;
+    std::uint64_t changes = 0;
+    for (Component* c : batch) {
+        if (c->m_Destroyed || c->m_Owner->m_PendingDestroy || c->m_Awoken) {
+            continue;
+        }
+        if (c->m_Owner != owner || m_ActivationChanges != changes) {
+            owner = c->m_Owner;
+            ownerActive = owner->ActiveInHierarchy();
+            changes = m_ActivationChanges;
+        }
+        if (ownerActive) {
             ActivateComponent(*c);
         }
     }

@@ -14,6 +14,7 @@ namespace engine {
 MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material)
     : m_Mesh(std::move(mesh))
 {
+    m_IsMeshRenderer = true;
     SetSharedMaterial(std::move(material));
 }
 
@@ -71,6 +72,14 @@ void MeshRenderer::SetMaterials(std::vector<MaterialPtr> materials)
 {
     m_Materials = std::move(materials);
     m_OwnMaterial.assign(m_Materials.size(), true);
+}
+
+void MeshRenderer::ShareMaterial(std::size_t slot, MaterialPtr material)
+{
+    if (slot < m_Materials.size()) {
+        m_Materials[slot] = std::move(material);
+        m_OwnMaterial[slot] = false;
+    }
 }
 
 void MeshRenderer::GetPropertyBlock(MaterialPropertyBlock& out, std::size_t slot) const
@@ -168,10 +177,10 @@ void EncapsulateSubtree(const GameObject& object, TransformChain& chain, std::op
     chain.links.push_back({ &object.transform(), glm::mat4(1.0f), false });
     std::optional<glm::mat4> world;
     for (const auto& component : object.Components()) {
-        const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get());
-        if (!renderer || component->IsDestroyed()) {
+        if (!component->IsMeshRenderer() || component->IsDestroyed()) {
             continue;
         }
+        const auto* renderer = static_cast<const MeshRenderer*>(component.get());
         if (!world) {
             world = chain.World();
         }

@@ -30,7 +30,7 @@ class RenderRegistry;
 
 class MeshRenderer : public Component {
 public:
-    MeshRenderer() = default;
+    MeshRenderer() { m_IsMeshRenderer = true; }
     MeshRenderer(MeshPtr mesh, MaterialPtr material);
     ~MeshRenderer() override;
 
@@ -50,6 +50,11 @@ public:
     std::vector<MaterialPtr> Materials();
     void SetMaterials(std::vector<MaterialPtr> materials);
     std::size_t MaterialCount() const { return m_Materials.size(); }
+    // Whether the slot holds this renderer's own copy (GetMaterial, SetMaterials).
+    bool OwnsMaterial(std::size_t slot) const { return slot < m_OwnMaterial.size() && m_OwnMaterial[slot]; }
+    // Puts material into an existing slot as a shared one (GetMaterial copies it first); the
+    // other slots stay as they are.
+    void ShareMaterial(std::size_t slot, MaterialPtr material);
 
     // Whole-renderer override block.
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = m_Block; }

@@ -111,15 +111,35 @@ void BlockFigureInitializer::InitBlocks()
     if (!blocks) {
         return;
     }
-    // Bricks whose parents share a height keep their list order (any order would do).
-    auto parentHeight = [](const engine::Ref<LegoBlock>& b) {
-        const LegoBlock* block = b.Get();
-        const engine::Transform* parent = block ? block->transform().Parent() : nullptr;
-        return parent ? parent->LocalPosition().y : 0.0f;
+    // Bricks whose parents share a height keep their list order (any order would do). Each
+    // height is read once: the sort then moves small keys, not handles it must look through.
+    struct Keyed {
+        float height;
+        std::size_t index;
     };
-    std::stable_sort(blocks->begin(), blocks->end(),
-        [&](const auto& a, const auto& b) { return parentHeight(a) < parentHeight(b); });
+    std::vector<Keyed> order;
+    order.reserve(blocks->size());
+    for (std::size_t i = 0; i < blocks->size(); ++i) {
+        const LegoBlock* block = (*blocks)[i].Get();
+        const engine::Transform* parent = block ? block->transform().Parent() : nullptr;
+        order.push_back({ parent ? parent->LocalPosition().y : 0.0f, i });
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) { return a.height < b.height; });
+    std::vector<engine::Ref<LegoBlock>> sorted;
+    sorted.reserve(blocks->size());
+    for (const Keyed& k : order) {
+        sorted.push_back(std::move((*blocks)[k.index]));
+    }
+    // The figure's own list object stays (readers hold it); only its order changes.
+    std::move(sorted.begin(), sorted.end(), blocks->begin());
 
+    // Bricks of one colour draw with the same values: they share them while they are set up
+    // (and no longer once this ends, whichever way).
+    m_SharedLooks = std::make_unique<BrickLooks>();
+    struct EndSharing {
+        std::unique_ptr<BrickLooks>& looks;
+        ~EndSharing() { looks.reset(); }
+    } endSharing { m_SharedLooks };
     for (const auto& ref : *blocks) {
         LegoBlock* brick = ref.Get();
         if (!brick) {

@@ -9,6 +9,7 @@
 // It must be enabled before the completion area: both answer LevelManager::OnLevelLoaded,
 // and the area relies on the box limits and colour sequence handed over here.
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -18,6 +19,7 @@
 #include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
 #include "game/figure/FigureCoverage.h"
+#include "game/figure/TintedMaterials.h"
 
 namespace engine {
 class GameObject;
@@ -58,6 +60,8 @@ public:
     int CurrentResetCenterBlockCount() const { return m_CurrentResetCenterBlockCount; }
     // The figure's root (the level's pieces parent), or nullptr before a level.
     engine::Transform* BlockPieceHolder() const;
+    // The materials the bricks share while InitBlocks initialises them; nullptr otherwise.
+    BrickLooks* SharedLooks() { return m_SharedLooks.get(); }
 
     // Invoked once when the last brick starts its removal.
     engine::Notification<> OnAllBlocksUsed;
@@ -99,6 +103,7 @@ private:
     int m_CurrentResetCenterBlockCount = 0;
     int m_ResetCenterAfter = 0;
     FigureCoverage m_Coverage;
+    std::unique_ptr<BrickLooks> m_SharedLooks;
     engine::Disposables m_Disposables;
     // Tokens rather than ids: they also let go when the component is destroyed without being
     // disabled first (the level-loaded notification outlives every scene and engine).

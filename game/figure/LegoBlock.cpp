@@ -69,7 +69,17 @@ void LegoBlock::Init(BlockFigureInitializer& blockManager)
         const glm::vec4 palette = colors->GetColor(m_ColorType);
         m_OriginalColor = glm::vec4(palette.r, palette.g, palette.b, m_TransparencyTargetAlpha);
         if (engine::MeshRenderer* seeThrough = m_TransparentBlockRenderer.Get()) {
-            if (engine::MaterialPtr material = seeThrough->GetMaterial(0)) {
+            BrickLooks* shared = blockManager.SharedLooks();
+            if (shared && !seeThrough->OwnsMaterial(0) && seeThrough->SharedMaterial()) {
+                // The same values as a copy of its own: bricks of one colour share one.
+                seeThrough->ShareMaterial(0,
+                    shared->seeThrough.Get(
+                        seeThrough->SharedMaterial(), m_OriginalColor, [&](const engine::MaterialPtr& source) {
+                            engine::MaterialPtr material = source->Clone();
+                            material->SetColor(ColorPropertyID(), m_OriginalColor);
+                            return material;
+                        }));
+            } else if (engine::MaterialPtr material = seeThrough->GetMaterial(0)) {
                 material->SetColor(ColorPropertyID(), m_OriginalColor);
             }
         }
@@ -77,8 +87,9 @@ void LegoBlock::Init(BlockFigureInitializer& blockManager)
         engine::Log::Error("LegoBlock " + std::to_string(m_BlockID) + ": no MaterialColorManager is registered");
     }
 
-    m_Pivot = &gameObject().GetScene().CreateObject("TempRotationPivot", &transform());
-    UpdateColor();
+    // The quarter-turn pivot is made by the first quarter turn (EnsurePivot): most bricks never
+    // turn, and an empty object at the brick's origin changes nothing until then.
+    TintOpaque(blockManager.SharedLooks());
 }
 
 MaterialColorManager* LegoBlock::EditModeColorManager() const
@@ -89,13 +100,18 @@ MaterialColorManager* LegoBlock::EditModeColorManager() const
 
 void LegoBlock::UpdateColor()
 {
+    TintOpaque(nullptr);
+}
+
+void LegoBlock::TintOpaque(BrickLooks* shared)
+{
     MaterialColorManager* colors = EditModeColorManager();
     if (!colors) {
         engine::Log::Error("LegoBlock " + std::to_string(m_BlockID) + ": no MaterialColorManager to tint with");
         return;
     }
     for (const auto& renderer : m_BlockRenderers) {
-        colors->ApplyColorToFirstMaterial(renderer.Get(), m_ColorType);
+        colors->ApplyColorToFirstMaterial(renderer.Get(), m_ColorType, shared ? &shared->opaque : nullptr);
     }
 }
 

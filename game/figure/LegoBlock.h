@@ -19,7 +19,7 @@
 //         Shell, Base (m_BlockRenderers)            opaque, active at start
 //         SeeThrough (m_TransparentBlockRenderer)   alpha-blended, inactive at start
 //     Collider                           BoxCollider on the "Tap" layer, BlockTappedTrigger
-//     TempRotationPivot (m_Pivot)        made by Init
+//     TempRotationPivot (m_Pivot)        made by the first quarter turn
 //
 // Durations are seconds of game time, angles degrees.
 
@@ -46,6 +46,7 @@ class Transform;
 class AudioManager;
 class BlockFigureInitializer;
 class BlockTappedTrigger;
+struct BrickLooks;
 class CoreSystems;
 class MaterialColorManager;
 class ParticleManager;
@@ -103,6 +104,7 @@ public:
     const LegoConnectionDict& OtherConnectedToThis() const { return m_OtherConnectedToThis; }
     int OthersConnectedToThis() const { return m_OthersConnectedToThis; }
     const glm::vec4& OriginalColor() const { return m_OriginalColor; }
+    // The quarter-turn pivot, once the first quarter turn has made it (nullptr before).
     engine::GameObject* Pivot() const { return m_Pivot.Get(); }
     // The world position of the centre of the body's top face (the point a tap aims at).
     glm::vec3 TopFaceCenter() const;
@@ -138,6 +140,8 @@ public:
 
 private:
     engine::GameObject& EnsurePivot();
+    // UpdateColor(), taking the tinted materials from shared where it is given.
+    void TintOpaque(BrickLooks* shared);
     // The colour manager found below m_CoreSystems (works before the registry's set-up), or nullptr.
     MaterialColorManager* EditModeColorManager() const;
 

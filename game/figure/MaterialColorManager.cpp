@@ -45,7 +45,8 @@ engine::MaterialPtr MaterialColorManager::GetMaterial(ColorType type) const
     return material ? *material : nullptr;
 }
 
-void MaterialColorManager::ApplyColorToFirstMaterial(engine::MeshRenderer* renderer, ColorType type)
+void MaterialColorManager::ApplyColorToFirstMaterial(
+    engine::MeshRenderer* renderer, ColorType type, TintedMaterials* tints)
 {
     if (!renderer) {
         engine::Log::Warning("Renderer is null — cannot apply color.");
@@ -60,13 +61,23 @@ void MaterialColorManager::ApplyColorToFirstMaterial(engine::MeshRenderer* rende
         engine::Log::Warning(std::string("No color found for ") + ToString(type) + " in MaterialColorManager.");
         return;
     }
-    // A renderer without a first material gets a fresh one, as the engine would hand out.
-    engine::MaterialPtr material = renderer->GetMaterial(0);
-    if (!material) {
-        material = m_GeneralMat->Clone();
+    // The renderer's own copy of its first material, or of the general one without a first
+    // material (as the engine would hand out), with the general material's values and the colour.
+    const auto tint = [&](engine::MaterialPtr material) {
+        if (!material) {
+            material = m_GeneralMat->Clone();
+        }
+        material->CopyPropertiesFrom(*m_GeneralMat);
+        material->SetColor(ColorProp(), *color);
+        return material;
+    };
+    engine::MaterialPtr material;
+    if (tints && !renderer->OwnsMaterial(0)) {
+        material = tints->Get(renderer->SharedMaterial(), *color,
+            [&](const engine::MaterialPtr& source) { return tint(source ? source->Clone() : nullptr); });
+    } else {
+        material = tint(renderer->GetMaterial(0));
     }
-    material->CopyPropertiesFrom(*m_GeneralMat);
-    material->SetColor(ColorProp(), *color);
 
     std::vector<engine::MaterialPtr> shared = renderer->SharedMaterials();
     if (!shared.empty()) {

@@ -17,6 +17,7 @@
 #include "game/common/LevelTypes.h"
 #include "game/common/SerializedDictionary.h"
 #include "game/core/ICoreSystemManager.h"
+#include "game/figure/TintedMaterials.h"
 
 namespace engine {
 class MeshRenderer;
@@ -37,7 +38,9 @@ public:
 
     // The renderer's first material becomes its own copy of the general material, tinted with
     // the palette colour. Missing renderer, general material or palette entry: a warning.
-    void ApplyColorToFirstMaterial(engine::MeshRenderer* renderer, ColorType type);
+    // With tints, a renderer whose first material is not its own yet takes the copy that
+    // tints holds for that material and colour (the same values, made once).
+    void ApplyColorToFirstMaterial(engine::MeshRenderer* renderer, ColorType type, TintedMaterials* tints = nullptr);
     // Tints through a property override: the given material slots (out-of-range indices are
     // skipped), or the whole renderer when no index is given.
     void ApplyColorToRenderer(engine::MeshRenderer* renderer, ColorType type, std::span<const int> targetIndices = {});

@@ -227,7 +227,11 @@ TEST_F(BrickTest, QuarterTurnPivotsAboutTheFirstStud)
     block.transform().SetPosition(glm::vec3(0.0f));
     block.transform().SetRotation(glm::quat(1, 0, 0, 0));
     const glm::vec3 firstStud = block.transform().TransformPoint({ -1.0f, 0.0f, -2.0f });
+    EXPECT_EQ(block.Pivot(), nullptr) << "made by the first quarter turn";
     block.RotateBodySidewaysFromOffset(true, 0.3f);
+    ASSERT_NE(block.Pivot(), nullptr);
+    EXPECT_EQ(block.Pivot()->Name(), "TempRotationPivot");
+    EXPECT_EQ(block.Pivot()->transform().Parent(), &block.transform());
     Frames(25);
     EXPECT_EQ(block.m_Body->transform().Parent(), &block.transform());
     // The body's own first-stud point has not moved; its far corner swung by a quarter turn.

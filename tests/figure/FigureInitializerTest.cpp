@@ -86,6 +86,37 @@ TEST_F(FigureInitializerTest, PaletteAndBoxEstimateComeFromTheLevel)
     EXPECT_EQ(expected.boxes.front().second, 2);
 }
 
+// Bricks of one colour share their tinted looks, yet each one that asks for its own material
+// gets a copy that changes no other brick.
+TEST_F(FigureInitializerTest, BricksOfOneColourShareTheirLooksUntilOneTakesItsOwn)
+{
+    Load({ Brick(0, ColorType::Color_2, { 1, 1 }, { 0, 0, 0 }), Brick(1, ColorType::Color_2, { 1, 2 }, { 2, 0, 0 }),
+        Brick(2, ColorType::Color_3, { 1, 1 }, { 4, 0, 0 }) });
+    const glm::vec4 blue = ctx->colorManager->GetColor(ColorType::Color_2);
+    engine::MeshRenderer& shell = *Block(0).m_BlockRenderers[0];
+    engine::MeshRenderer& otherShell = *Block(1).m_BlockRenderers[0];
+    EXPECT_EQ(shell.SharedMaterial(), otherShell.SharedMaterial());
+    EXPECT_EQ(shell.SharedMaterial(), Block(0).m_BlockRenderers[1]->SharedMaterial());
+    EXPECT_NE(shell.SharedMaterial(), Block(2).m_BlockRenderers[0]->SharedMaterial());
+    EXPECT_NE(shell.SharedMaterial(), ctx->colorManager->m_GeneralMat);
+    EXPECT_EQ(Block(2).m_BlockRenderers[0]->SharedMaterial()->Color(), ctx->colorManager->GetColor(ColorType::Color_3));
+    const glm::vec4 seeThroughBlue(blue.r, blue.g, blue.b, 0.3f);
+    EXPECT_EQ(
+        Block(0).m_TransparentBlockRenderer->SharedMaterial(), Block(1).m_TransparentBlockRenderer->SharedMaterial());
+    EXPECT_EQ(Block(1).m_TransparentBlockRenderer->GetEffectiveColor(), seeThroughBlue);
+    EXPECT_TRUE(Block(1).m_TransparentBlockRenderer->SharedMaterial()->IsTransparent());
+
+    const engine::MaterialPtr own = shell.GetMaterial(0);
+    ASSERT_NE(own, otherShell.SharedMaterial());
+    EXPECT_EQ(own->Color(), blue);
+    EXPECT_EQ(own->GetFloat("_Glossiness"), ctx->colorManager->m_GeneralMat->GetFloat("_Glossiness"));
+    own->SetColor(glm::vec4(1.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(otherShell.GetEffectiveColor(), blue);
+    EXPECT_EQ(shell.GetMaterial(0), own) << "the copy stays the brick's own";
+    Block(0).m_TransparentBlockRenderer->GetMaterial(0)->SetColor(glm::vec4(0.0f));
+    EXPECT_EQ(Block(1).m_TransparentBlockRenderer->GetEffectiveColor(), seeThroughBlue);
+}
+
 TEST_F(FigureInitializerTest, HoldingMakesOnlyBlockedBricksSeeThrough)
 {
     struct Case {

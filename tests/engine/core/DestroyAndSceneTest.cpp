@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "CoreTestSupport.h"
 
@@ -394,6 +398,51 @@ TEST(References, ReadEmptyWhenUnsetAndCompareByTarget)
     EXPECT_TRUE(a.IsSet()) << "was set, now reads empty";
     EXPECT_EQ(a.operator->(), nullptr);
     EXPECT_FALSE(base.DynamicCast<Probe>());
+}
+
+// Objects share blocks of memory in the order they are made: many of them, of every size (one
+// larger than a block's share among them), made and destroyed in turns across several blocks,
+// keep what they hold and their alignment, and the memory of those gone is used again.
+TEST(ObjectBlocks, ObjectsMadeAndDestroyedInTurnsKeepTheirContents)
+{
+    struct Large : engine::Component {
+        unsigned char bytes[64 * 1024] = {};
+    };
+    engine::Engine e;
+    engine::Scene& scene = e.GetScene();
+    std::vector<Ref<GameObject>> kept;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Ref<GameObject>> dropped;
+        for (int i = 0; i < 3000; ++i) {
+            GameObject& o = scene.CreateObject("object " + std::to_string(round) + "." + std::to_string(i));
+            auto& p = o.AddComponent<Probe>(o.Name());
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&o) % alignof(std::max_align_t), 0u);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&p) % alignof(std::max_align_t), 0u);
+            if (i % 1000 == 0) {
+                o.AddComponent<Large>().bytes[sizeof(Large::bytes) - 1] = 7;
+            }
+            (i % 2 == 0 ? kept : dropped).emplace_back(o);
+        }
+        for (const auto& o : dropped) {
+            scene.Destroy(*o);
+        }
+        e.Step(1.0 / 60.0);
+        for (const auto& o : dropped) {
+            EXPECT_FALSE(o);
+        }
+    }
+    ASSERT_EQ(kept.size(), 4500u);
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const GameObject* o = kept[k].Get();
+        ASSERT_NE(o, nullptr);
+        const int round = static_cast<int>(k / 1500);
+        const int i = static_cast<int>(k % 1500) * 2;
+        EXPECT_EQ(o->Name(), "object " + std::to_string(round) + "." + std::to_string(i));
+        EXPECT_EQ(o->GetComponent<Probe>()->Label(), o->Name());
+        if (i % 1000 == 0) {
+            EXPECT_EQ(o->GetComponent<Large>()->bytes[sizeof(Large::bytes) - 1], 7);
+        }
+    }
 }
 
 } // namespace
