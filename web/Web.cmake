@@ -79,23 +79,26 @@ foreach(weight Medium Bold)
   list(APPEND ZZ_WEB_FONT_FILES "${font}")
 endforeach()
 # The packages the page downloads and writes into the program's file system (web/pack.mjs):
-# zezod.data holds what the first frame needs; the level map's pictures (more than half of the
-# bytes) come in zezod-pictures.data after the first frame (engine/core/LateContent.h).
+# zezod.data holds what the first frame needs; the sounds (zezod-sounds.data) and the level
+# map's pictures (zezod-pictures.data), together more than half of the bytes, come after the
+# first frame (engine/core/LateContent.h).
 file(GLOB ZZ_WEB_FIXTURE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/fixtures/levels/*")
 set(ZZ_WEB_SITE "${CMAKE_BINARY_DIR}/site")
 # The font sits where the UI looks for Roboto on a Debian desktop.
 set(ZZ_WEB_FONTS "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF")
-add_custom_command(OUTPUT "${ZZ_WEB_SITE}/zezod.data" "${ZZ_WEB_SITE}/zezod-pictures.data" "${ZZ_WEB_SITE}/packages.json"
+set(ZZ_WEB_PACKAGES zezod.data zezod-sounds.data zezod-pictures.data)
+list(TRANSFORM ZZ_WEB_PACKAGES PREPEND "${ZZ_WEB_SITE}/")
+add_custom_command(OUTPUT ${ZZ_WEB_PACKAGES} "${ZZ_WEB_SITE}/packages.json"
   COMMAND "${ZZ_NODE}" "${CMAKE_SOURCE_DIR}/web/pack.mjs" "${ZZ_WEB_SITE}"
     --package zezod.data "${ZZ_WEB_CONTENT}@/content"
       # A few kilobytes of tiny levels for the browser tests (?fixture=NAME).
       "${CMAKE_SOURCE_DIR}/tests/fixtures/levels@/fixtures/levels"
       "${CMAKE_BINARY_DIR}/bundle/fonts@${ZZ_WEB_FONTS}"
+    --package zezod-sounds.data --late "${ZZ_WEB_CONTENT}/sounds@/content/sounds"
     --package zezod-pictures.data --late "${ZZ_WEB_CONTENT}/thumbnails@/content/thumbnails"
   DEPENDS "${ZZ_WEB_CONTENT_STAMP}" ${ZZ_WEB_FONT_FILES} ${ZZ_WEB_FIXTURE_FILES} "${CMAKE_SOURCE_DIR}/web/pack.mjs"
   COMMENT "Packing the content for the web bundle" VERBATIM)
-add_custom_target(zz_web_bundle_files ALL
-  DEPENDS "${ZZ_WEB_SITE}/zezod.data" "${ZZ_WEB_SITE}/zezod-pictures.data" "${ZZ_WEB_SITE}/packages.json")
+add_custom_target(zz_web_bundle_files ALL DEPENDS ${ZZ_WEB_PACKAGES} "${ZZ_WEB_SITE}/packages.json")
 
 target_link_options(zezod PRIVATE ${ZZ_WEB_EH}
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2

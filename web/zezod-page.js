@@ -292,6 +292,36 @@
     });
   }
 
+  // Opening the progress database takes a while (more so the first time, when the browser makes
+  // it): it opens while the bundle downloads, laid out as emscripten's IDBFS lays it out (one
+  // store with a timestamp index), and IDBFS takes it over; null where it cannot be opened here
+  // (IDBFS then tries itself and says what is wrong).
+  const PROGRESS_DB = { version: 21, store: 'FILE_DATA' };
+  const progressDb = new Promise((resolve) => {
+    let request;
+    try {
+      request = self.indexedDB && indexedDB.open(DATA_DIR, PROGRESS_DB.version);
+    } catch (e) {
+      request = null;
+    }
+    if (!request) {
+      resolve(null);
+      return;
+    }
+    request.onupgradeneeded = (e) => {
+      const db = e.target.result;
+      const store = db.objectStoreNames.contains(PROGRESS_DB.store)
+        ? e.target.transaction.objectStore(PROGRESS_DB.store) : db.createObjectStore(PROGRESS_DB.store);
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = (e) => {
+      e.preventDefault();
+      resolve(null);
+    };
+    request.onblocked = () => resolve(null);
+  });
+
   function mountProgress() {
     const FS = Module.FS;
     FS.mkdir(DATA_DIR);
@@ -302,9 +332,17 @@
     }
     FS.mount(IDBFS, {}, DATA_DIR);
     Module.addRunDependency('zezod-progress');
-    FS.syncfs(true, (err) => {
-      if (err) console.warn('zezod: the saved progress could not be read; starting fresh (' + err + ')');
-      Module.removeRunDependency('zezod-progress');
+    progressDb.then((db) => {
+      if (db && IDBFS.dbs && !IDBFS.dbs[DATA_DIR] && IDBFS.DB_VERSION === PROGRESS_DB.version &&
+        IDBFS.DB_STORE_NAME === PROGRESS_DB.store) {
+        IDBFS.dbs[DATA_DIR] = db;
+      } else if (db) {
+        db.close();
+      }
+      FS.syncfs(true, (err) => {
+        if (err) console.warn('zezod: the saved progress could not be read; starting fresh (' + err + ')');
+        Module.removeRunDependency('zezod-progress');
+      });
     });
   }
 

@@ -1,11 +1,13 @@
 #include "game/presentation/AudioManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LateContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
@@ -50,6 +52,36 @@ void AudioManager::Init()
         source.SetLoop(s.loop);
         s.source.Reset(&source);
     }
+    const bool coming
+        = std::any_of(sounds.begin(), sounds.end(), [](const Sound& s) { return !s.comingClips.empty(); });
+    if (auto* late = engine::Engine::Get().FindService<engine::LateContent>(); late && coming) {
+        m_Arrivals = late->OnArrived.Subscribe([this](const std::string&) { TakeArrivedClips(); });
+    }
+}
+
+void AudioManager::TakeArrivedClips()
+{
+    const auto* late = engine::Engine::Get().FindService<engine::LateContent>();
+    for (Sound& s : sounds) {
+        const auto arrived = std::stable_partition(s.comingClips.begin(), s.comingClips.end(),
+            [late](const std::string& path) { return late && late->IsComing(path); });
+        for (auto it = arrived; it != s.comingClips.end(); ++it) {
+            if (auto clip = engine::AudioClip::Load(*it)) {
+                s.Clips.push_back(std::move(clip));
+            }
+        }
+        if (arrived == s.comingClips.end()) {
+            continue;
+        }
+        s.comingClips.erase(arrived, s.comingClips.end());
+        s.ChooseFromMultiple = s.Clips.size() > 1;
+        if (!s.clip && !s.Clips.empty()) {
+            s.clip = s.Clips.front();
+            if (engine::AudioSource* source = s.source.Get()) {
+                source->SetClip(s.clip);
+            }
+        }
+    }
 }
 
 double AudioManager::DestroyAfter(const engine::AudioClip* clip, float pitch)
@@ -90,6 +122,9 @@ void AudioManager::Play(SoundType type)
     Sound* s = Find(type);
     if (!s) {
         engine::Log::Warning("⚠️ Sound '" + std::string(ToString(type)) + "' not found!");
+        return;
+    }
+    if (StillComing(*s)) {
         return;
     }
     if (s->ChooseFromMultiple) {
@@ -136,6 +171,9 @@ engine::Routine AudioManager::PlayOneShotRoutine(
     const std::string name(ToString(type));
     if (!s) {
         engine::Log::Warning("⚠️ Sound '" + name + "' is null!");
+        co_return;
+    }
+    if (StillComing(*s)) {
         co_return;
     }
     if (s->ChooseFromMultiple) {

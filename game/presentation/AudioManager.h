@@ -8,14 +8,20 @@
 // every play of the last 0.2 s. Pitches are clamped away from 0 for the destruction time
 // (AudioSource::MIN_PITCH), so a record with pitch 0 still gets its emitter removed.
 // Every play writes a "sound" trace event with the type's name.
+//
+// A record's clips may still be coming (the browser build downloads the sounds after the first
+// frame, engine/core/LateContent.h): until they arrive a play of that record does nothing and
+// reports nothing; the manager reads them as their folder arrives.
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Notification.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/common/SoundType.h"
@@ -39,6 +45,8 @@ struct Sound {
     bool allowMultiple = false;
     float pitchVariance = 0.05f;
     float pitchStackStep = 0.02f;
+    // Clip files still coming (LateContent), in table order after Clips; read on arrival.
+    std::vector<std::string> comingClips;
     // Run-time state.
     engine::Ref<engine::AudioSource> source;
     int playCount = 0;
@@ -70,4 +78,10 @@ private:
     // of the last 0.2 s; counts the play and schedules its withdrawal.
     void PlayStacked(Sound& s, const char* prefix, float volume, float basePitch);
     static double DestroyAfter(const engine::AudioClip* clip, float pitch);
+    // Reads the coming clips that have arrived.
+    void TakeArrivedClips();
+    // True (and nothing happens) for a record whose clips are all still coming.
+    static bool StillComing(const Sound& s) { return s.Clips.empty() && !s.comingClips.empty(); }
+
+    engine::Subscription m_Arrivals;
 };

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LateContent.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Camera.h"
 #include "engine/particles/ParticleTemplate.h"
@@ -151,6 +152,8 @@ std::vector<Sound> LoadSoundTable(const SceneContext& ctx)
         return table;
     }
     const std::filesystem::path dir = std::filesystem::path(ctx.setup.contentDir) / "sounds";
+    // The browser build may still be downloading the sounds: such a clip is read when it arrives.
+    const engine::LateContent* late = engine::Engine::Get().FindService<engine::LateContent>();
     for (auto it = sounds->begin(); it != sounds->end(); ++it) {
         auto type = SoundTypeFromString(it.key());
         if (!type) {
@@ -170,7 +173,9 @@ std::vector<Sound> LoadSoundTable(const SceneContext& ctx)
                     + "; the clip is left out");
                 continue;
             }
-            if (auto clip = LoadClipOnce(file->string())) {
+            if (late && late->IsComing(file->string())) {
+                s.comingClips.push_back(file->string());
+            } else if (auto clip = LoadClipOnce(file->string())) {
                 s.Clips.push_back(clip);
             }
         }

@@ -1,4 +1,6 @@
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "PresentationWorld.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/LateContent.h"
 #include "engine/core/Scene.h"
 #include "game/presentation/AudioManager.h"
 
@@ -31,8 +34,12 @@ Sound Record(SoundType type, float seconds = 1.0f)
 
 class AudioWorld : public Captured {
 public:
-    explicit AudioWorld(std::vector<Sound> sounds)
+    // before runs on the engine before the manager's Init.
+    explicit AudioWorld(std::vector<Sound> sounds, const std::function<void(engine::Engine&)>& before = {})
     {
+        if (before) {
+            before(eng);
+        }
         manager = &eng.GetScene().CreateObject("AudioManager").AddComponent<AudioManager>();
         manager->sounds = std::move(sounds);
         manager->Init();
@@ -184,6 +191,50 @@ TEST(AudioManager, ProblemsAreWarnedInTheirOwnWordsAndNothingPlays)
     w.warnings.clear();
     w.manager->Play(SoundType::BlockWobble);
     EXPECT_TRUE(w.manager->Find(SoundType::BlockWobble)->source->IsPlaying());
+    EXPECT_TRUE(w.warnings.empty());
+}
+
+// The browser build downloads the sounds after the first frame: a play before they are here
+// does nothing and says nothing, and once their folder arrives every record has its clips.
+TEST(AudioManager, ClipsStillComingAreSilentUntilTheirFolderArrivesAndPlayThen)
+{
+    const std::string folder = (std::filesystem::path(ZEZOD_SOURCE_DIR) / "content" / "sounds").string();
+    Sound removes;
+    removes.soundType = SoundType::BlockRemove;
+    removes.pitchVariance = 0.0f;
+    removes.comingClips
+        = { folder + "/block_remove_1.wav", folder + "/no_such_clip.wav", folder + "/block_remove_2.wav" };
+    Sound wobble;
+    wobble.soundType = SoundType::BlockWobble;
+    wobble.pitchVariance = 0.0f;
+    wobble.comingClips = { folder + "/block_wobble.wav" };
+    AudioWorld w({ removes, wobble }, [&](engine::Engine& e) { e.Service<engine::LateContent>().Expect(folder); });
+
+    w.manager->PlayOneShot(SoundType::BlockRemove);
+    w.manager->Play(SoundType::BlockWobble);
+    w.Frames(2);
+    EXPECT_TRUE(w.warnings.empty());
+    EXPECT_TRUE(w.Events("sound", "type").empty());
+    EXPECT_EQ(w.eng.GetScene().Find("TempOneShot_BlockRemove"), nullptr);
+
+    w.eng.Service<engine::LateContent>().Arrived(folder);
+    // The missing one is named once, the others play.
+    ASSERT_EQ(w.warnings.size(), 1u);
+    EXPECT_NE(w.warnings[0].find("no_such_clip.wav"), std::string::npos) << w.warnings[0];
+    const Sound* r = w.manager->Find(SoundType::BlockRemove);
+    EXPECT_EQ(r->Clips.size(), 2u);
+    EXPECT_TRUE(r->ChooseFromMultiple);
+    EXPECT_TRUE(r->comingClips.empty());
+    const Sound* b = w.manager->Find(SoundType::BlockWobble);
+    ASSERT_TRUE(b->clip);
+    EXPECT_EQ(b->source->Clip(), b->clip);
+
+    w.warnings.clear();
+    w.manager->PlayOneShot(SoundType::BlockRemove);
+    w.manager->Play(SoundType::BlockWobble);
+    w.Frames(1);
+    EXPECT_EQ(w.Events("sound", "type"), (std::vector<std::string> { "BlockRemove", "BlockWobble" }));
+    EXPECT_TRUE(b->source->IsPlaying());
     EXPECT_TRUE(w.warnings.empty());
 }
 

@@ -127,25 +127,31 @@ async function coloursAround(page, centre, half = 14) {
   return new Set((await pixelsAt(page, points)).map((p) => p.join(','))).size;
 }
 
-test('the level map shows its pictures as soon as their late package arrives', async () => {
-  // A context of its own: no service worker or cache of an earlier test answers for the network.
+// Opens the game in a browser context of its own (no service worker or cache of an earlier test
+// answers for the network) with one data package held back until release() is called.
+async function openHoldingPackage(name, query) {
   const context = await browser.createBrowserContext();
-  // The pictures' package is held back until the map is open.
   let release;
   const held = new Promise((resolve) => {
     release = resolve;
   });
+  const page = await openGame(context, site.url, {
+    query,
+    beforeLoad: async (p) => {
+      await p.setRequestInterception(true);
+      p.on('request', (request) => {
+        if (new URL(request.url()).pathname.endsWith('/' + name)) held.then(() => request.continue());
+        else request.continue();
+      });
+    },
+  });
+  return { page, release, close: () => (release(), context.close()) };
+}
+
+test('the level map shows its pictures as soon as their late package arrives', async () => {
+  // The pictures' package is held back until the map is open.
+  const { page, release, close } = await openHoldingPackage('zezod-pictures.data', '?trace=1&reset-progress=1');
   try {
-    const page = await openGame(context, site.url, {
-      query: '?trace=1&reset-progress=1',
-      beforeLoad: async (p) => {
-        await p.setRequestInterception(true);
-        p.on('request', (request) => {
-          if (new URL(request.url()).pathname.endsWith('/zezod-pictures.data')) held.then(() => request.continue());
-          else request.continue();
-        });
-      },
-    });
     await waitFirstFrame(page);
     await waitForEvent(page, (e) => e.ev === 'level_loaded');
     const map = await buttonPoint(page, 'map');
@@ -162,8 +168,29 @@ test('the level map shows its pictures as soon as their late package arrives', a
     assert.ok((await coloursAround(page, picture)) > 8, 'the picture shows once its package is here');
     assert.deepEqual(page.consoleLines.filter((l) => /picture|zezod-pictures/.test(l)), [], 'no picture reported missing');
   } finally {
+    await close();
+  }
+});
+
+test('a sound asked for before the sounds arrive is skipped quietly, and they play once here', async () => {
+  const { page, release, close } = await openHoldingPackage('zezod-sounds.data', '?trace=1&fixture=blocked');
+  try {
+    await waitFirstFrame(page);
+    await waitFrames(page, 3);
+    await tap(page, await brickPoint(page, 1));
+    await waitForEvent(page, (e) => e.ev === 'brick_removed' && e.brick === 1);
+    await waitForEvent(page, (e) => e.ev === 'brick_landed' && e.brick === 1);
+    assert.deepEqual(page.trace.filter((e) => e.ev === 'sound'), [], 'no sound before the sounds are here');
     release();
-    await context.close();
+    await page.waitForFunction(() => window.zezodPage.latePackages.includes('zezod-sounds.data'), { timeout: 30000 });
+    // The first touch unlocked the audio while the sounds were still coming.
+    assert.ok((await peek(page, () => window.zezodPage.audioContexts.map((c) => c.state))).every((st) => st === 'running'));
+    await tap(page, await brickPoint(page, 0));
+    await waitForEvent(page, (e) => e.ev === 'sound' && e.type === 'BlockRemove');
+    assert.deepEqual(page.consoleLines.filter((l) => /sound|clip|wav/i.test(l) && !l.startsWith('{')), [],
+      'no sound reported missing');
+  } finally {
+    await close();
   }
 });
 
