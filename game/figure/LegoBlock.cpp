@@ -57,19 +57,39 @@ void LegoBlock::NotifyConnectedTo(LegoBlock& block)
     }
 }
 
+namespace {
+BrickLooks::Managers LookUpManagers(const CoreSystems* registry)
+{
+    BrickLooks::Managers found;
+    if (registry) {
+        found.audio = registry->GetManager<AudioManager>();
+        found.colors = registry->GetManager<MaterialColorManager>();
+        found.particles = registry->GetManager<ParticleManager>();
+        found.editModeColors = registry->GetManagerEditMode<MaterialColorManager>();
+    }
+    return found;
+}
+} // namespace
+
 void LegoBlock::Init(BlockFigureInitializer& blockManager)
 {
     m_BlockManager = &blockManager;
     const CoreSystems* registry = m_CoreSystems.Get();
-    m_AudioManager = registry ? registry->GetManager<AudioManager>() : nullptr;
-    m_ColorManager = registry ? registry->GetManager<MaterialColorManager>() : nullptr;
-    m_ParticleManager = registry ? registry->GetManager<ParticleManager>() : nullptr;
+    BrickLooks* shared = blockManager.SharedLooks();
+    if (shared && (!shared->managersFound || shared->registry != registry)) {
+        shared->managers = LookUpManagers(registry);
+        shared->registry = registry;
+        shared->managersFound = true;
+    }
+    const BrickLooks::Managers managers = shared ? shared->managers : LookUpManagers(registry);
+    m_AudioManager = managers.audio;
+    m_ColorManager = managers.colors;
+    m_ParticleManager = managers.particles;
 
     if (MaterialColorManager* colors = m_ColorManager.Get()) {
         const glm::vec4 palette = colors->GetColor(m_ColorType);
         m_OriginalColor = glm::vec4(palette.r, palette.g, palette.b, m_TransparencyTargetAlpha);
         if (engine::MeshRenderer* seeThrough = m_TransparentBlockRenderer.Get()) {
-            BrickLooks* shared = blockManager.SharedLooks();
             if (shared && !seeThrough->OwnsMaterial(0) && seeThrough->SharedMaterial()) {
                 // The same values as a copy of its own: bricks of one colour share one.
                 seeThrough->ShareMaterial(0,
@@ -89,7 +109,7 @@ void LegoBlock::Init(BlockFigureInitializer& blockManager)
 
     // The quarter-turn pivot is made by the first quarter turn (EnsurePivot): most bricks never
     // turn, and an empty object at the brick's origin changes nothing until then.
-    TintOpaque(blockManager.SharedLooks());
+    TintOpaque(shared);
 }
 
 MaterialColorManager* LegoBlock::EditModeColorManager() const
@@ -105,7 +125,7 @@ void LegoBlock::UpdateColor()
 
 void LegoBlock::TintOpaque(BrickLooks* shared)
 {
-    MaterialColorManager* colors = EditModeColorManager();
+    MaterialColorManager* colors = shared ? shared->managers.editModeColors : EditModeColorManager();
     if (!colors) {
         engine::Log::Error("LegoBlock " + std::to_string(m_BlockID) + ": no MaterialColorManager to tint with");
         return;

@@ -140,7 +140,8 @@ public:
 
 private:
     engine::GameObject& EnsurePivot();
-    // UpdateColor(), taking the tinted materials from shared where it is given.
+    // UpdateColor(), taking the colour manager and the tinted materials from shared where it
+    // is given (Init has looked the manager up there).
     void TintOpaque(BrickLooks* shared);
     // The colour manager found below m_CoreSystems (works before the registry's set-up), or nullptr.
     MaterialColorManager* EditModeColorManager() const;

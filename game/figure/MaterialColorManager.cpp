@@ -79,12 +79,16 @@ void MaterialColorManager::ApplyColorToFirstMaterial(
         material = tint(renderer->GetMaterial(0));
     }
 
-    std::vector<engine::MaterialPtr> shared = renderer->SharedMaterials();
-    if (!shared.empty()) {
-        shared[0] = material;
-        renderer->SetSharedMaterials(std::move(shared));
+    // Into the first slot of the shared list; every slot then counts as shared.
+    if (renderer->MaterialCount() > 0) {
+        renderer->ShareMaterial(0, std::move(material));
+        for (std::size_t slot = 1; slot < renderer->MaterialCount(); ++slot) {
+            if (renderer->OwnsMaterial(slot)) {
+                renderer->ShareMaterial(slot, renderer->SharedMaterials()[slot]);
+            }
+        }
     } else {
-        renderer->SetSharedMaterial(material);
+        renderer->SetSharedMaterial(std::move(material));
     }
 }
 

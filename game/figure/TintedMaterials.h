@@ -35,9 +35,26 @@ private:
     std::vector<Entry> m_Entries;
 };
 
-// The looks the bricks of one figure share while it is set up: their tinted opaque materials
-// and their see-through ones.
+class AudioManager;
+class CoreSystems;
+class MaterialColorManager;
+class ParticleManager;
+
+// What the bricks of one figure share while it is set up: their tinted opaque materials, their
+// see-through ones, and the managers they take from the registry they all hold (looked up
+// once: nothing adds, removes or moves a manager meanwhile).
 struct BrickLooks {
+    struct Managers {
+        AudioManager* audio = nullptr;
+        MaterialColorManager* colors = nullptr;
+        ParticleManager* particles = nullptr;
+        // The first colour manager below the registry (the edit-mode lookup).
+        MaterialColorManager* editModeColors = nullptr;
+    };
+
     TintedMaterials opaque;
     TintedMaterials seeThrough;
+    const CoreSystems* registry = nullptr;
+    bool managersFound = false;
+    Managers managers;
 };
