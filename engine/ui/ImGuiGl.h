@@ -38,6 +38,7 @@ private:
     unsigned m_Program = 0;
     int m_ProjLocation = -1;
     int m_TextureLocation = -1;
+    int m_CoverageLocation = -1; // the browser's shader only: 1 while the font texture is bound
     unsigned m_Vao = 0;
     unsigned m_Vbo = 0;
     unsigned m_Ibo = 0;
