@@ -117,7 +117,23 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path)
         Log::Error("Audio clip '" + path.string() + "' cannot be read: missing or not accessible");
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A file of known size in one read (a character at a time took the browser most of the
+    // sound table's loading); anything else that is not a folder, a pipe say, the old way. A
+    // folder cannot be read at all (its read throws).
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        Log::Error("Audio clip '" + path.string() + "' cannot be read: it is a folder, not a file");
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    } else {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     try {
         return ParseWav(bytes, path.stem().string());
     } catch (const WavError& e) {

@@ -145,6 +145,7 @@ TEST_F(AudioTest, RefusesBrokenFilesWithOneErrorNamingFileAndFault)
         { "float.wav", MakeWav({ 1, 44100, 32, 3, 100, false }), "format tag 3" },
         { "surround.wav", MakeWav({ 6, 44100, 16, 1, 100, false }), "channel count 6" },
         { "text.wav", "hello, this is not a sound file at all", "RIFF" },
+        { "empty.wav", "", "too short" },
     };
     for (const Case& c : cases) {
         m_Errors.clear();
@@ -157,6 +158,13 @@ TEST_F(AudioTest, RefusesBrokenFilesWithOneErrorNamingFileAndFault)
     EXPECT_EQ(AudioClip::Load(m_Dir / "absent.wav"), nullptr);
     ASSERT_EQ(m_Errors.size(), 1u);
     EXPECT_NE(m_Errors[0].find("absent.wav"), std::string::npos);
+    // A folder by a clip's name is refused with its message (reading it threw and ended the game).
+    std::filesystem::create_directory(m_Dir / "folder.wav");
+    m_Errors.clear();
+    EXPECT_EQ(AudioClip::Load(m_Dir / "folder.wav"), nullptr);
+    ASSERT_EQ(m_Errors.size(), 1u);
+    EXPECT_NE(m_Errors[0].find("folder.wav"), std::string::npos) << m_Errors[0];
+    EXPECT_NE(m_Errors[0].find("a folder"), std::string::npos) << m_Errors[0];
 }
 
 std::shared_ptr<AudioClip> Silence(float seconds, int frequency = 1000)
