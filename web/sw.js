@@ -15,8 +15,22 @@ const FILES = [
   ...['zezod.js', 'zezod.wasm', ...self.ZEZOD_BUNDLE.packages.map((p) => p.name)].map((f) => f + v),
 ];
 
+// The install downloads the whole bundle: it waits until the page that is loading says it has
+// its own downloads, so that the two do not share the connection before the game's first frame
+// (at most half a minute, for an install with no page to say so).
+let pageLoaded;
+const loaded = new Promise((resolve) => {
+  pageLoaded = resolve;
+});
+self.addEventListener('message', (event) => {
+  if (event.data === 'zezod-loaded') pageLoaded();
+});
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(Promise.race([loaded, new Promise((resolve) => setTimeout(resolve, 30000))])
+    .then(() => caches.open(CACHE))
+    .then((cache) => cache.addAll(FILES))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -428,7 +428,7 @@
             callWithText('_zezod_web_content_arrived', folder);
           }
         }));
-    Promise.all([shown, ...settled]).then(registerServiceWorker);
+    Promise.all([shown, ...settled]).then(() => pageLoaded());
   }
 
   // Calls the game's exported function with one string.
@@ -518,12 +518,23 @@
     fetchLatePackages();
   }
 
-  // The service worker downloads the whole bundle into its cache as it installs: it starts once
-  // the page has its own downloads, so the two do not share the connection before the first frame.
+  // The service worker downloads the whole bundle into its cache as it installs. It waits for
+  // the page to say that it has its own downloads (the late packages too), so the two do not
+  // share the connection before the first frame; a worker that installs later (a new version)
+  // hears it as it starts installing.
+  let pageLoaded;
+  const loaded = new Promise((resolve) => {
+    pageLoaded = resolve;
+  });
   function registerServiceWorker() {
     if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('zezod: no offline play (' + e.message + ')'));
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      const tell = () => loaded.then(() => registration.installing && registration.installing.postMessage('zezod-loaded'));
+      tell();
+      registration.addEventListener('updatefound', tell);
+    }, (e) => console.warn('zezod: no offline play (' + e.message + ')'));
   }
 
+  registerServiceWorker();
   start();
 })();

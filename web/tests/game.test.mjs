@@ -127,15 +127,15 @@ async function coloursAround(page, centre, half = 14) {
   return new Set((await pixelsAt(page, points)).map((p) => p.join(','))).size;
 }
 
-// Opens the game in a browser context of its own (no service worker or cache of an earlier test
-// answers for the network) with one data package held back until release() is called.
+// Opens the game in a browser of its own (no service worker or cache of an earlier test answers
+// for the network) with one data package held back until release() is called.
 async function openHoldingPackage(name, query) {
-  const context = await browser.createBrowserContext();
+  const own = await launchBrowser();
   let release;
   const held = new Promise((resolve) => {
     release = resolve;
   });
-  const page = await openGame(context, site.url, {
+  const page = await openGame(own, site.url, {
     query,
     beforeLoad: async (p) => {
       await p.setRequestInterception(true);
@@ -145,7 +145,7 @@ async function openHoldingPackage(name, query) {
       });
     },
   });
-  return { page, release, close: () => (release(), context.close()) };
+  return { page, release, close: () => (release(), own.close()) };
 }
 
 test('the level map shows its pictures as soon as their late package arrives', async () => {
