@@ -74,6 +74,8 @@ int RunWindow(const Options& options)
         // A picture is the same on every run: fixed step, no sound card.
         engine::AudioDevice::UseNullDevice(true);
     }
+    // The level files are read while the window opens.
+    PrepareGameCatalogue(GameSession::FindContentDir(o.contentDir), o.level);
     // The window outlives the engine: the UI and GL resources go before their context.
     engine::Platform platform;
     GameSession session(o);

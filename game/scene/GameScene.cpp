@@ -3,12 +3,15 @@
 #include <charconv>
 #include <climits>
 #include <filesystem>
+#include <future>
+#include <map>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LateContent.h"
 #include "engine/core/Log.h"
+#include "engine/core/Parallel.h"
 #include "engine/gfx/Camera.h"
 #include "engine/particles/ParticleTemplate.h"
 #include "game/boxes/BlockSorter.h"
@@ -38,27 +41,32 @@
 
 namespace {
 
-// The catalogue the game plays: content/levels/catalogue.json, or the one level named by
-// --level FILE. Read once per run; every reload of the scene reuses it.
-// isFile tells a one-level catalogue made from a level file.
-const LevelCatalogue& Catalogue(const GameSceneSetup& setup, int& overrideIndex, bool& isFile)
+// What the game plays: content/levels/catalogue.json, or the one level named by --level FILE
+// (isFile, a one-level catalogue made from a level file), or an index into the catalogue.
+struct CatalogueSource {
+    std::string key;
+    bool isFile = false;
+    int overrideIndex = -1;
+};
+
+CatalogueSource SourceOf(const std::string& contentDir, const std::string& level)
 {
-    static std::map<std::string, LevelCatalogue> cache;
-    overrideIndex = -1;
-    const std::string& level = setup.levelOverride;
+    CatalogueSource source;
     const bool isIndex = !level.empty() && level.find_first_not_of("0123456789") == std::string::npos;
     if (isIndex) {
         // Past INT_MAX (the command line refuses it) it stays out of the catalogue.
-        if (std::from_chars(level.data(), level.data() + level.size(), overrideIndex).ec != std::errc()) {
-            overrideIndex = INT_MAX;
+        if (std::from_chars(level.data(), level.data() + level.size(), source.overrideIndex).ec != std::errc()) {
+            source.overrideIndex = INT_MAX;
         }
     }
-    isFile = !level.empty() && !isIndex && level != "all";
-    const std::string key = isFile ? "file:" + level : "catalogue:" + setup.contentDir;
-    auto it = cache.find(key);
-    if (it != cache.end()) {
-        return it->second;
-    }
+    source.isFile = !level.empty() && !isIndex && level != "all";
+    source.key = source.isFile ? "file:" + level : "catalogue:" + contentDir;
+    return source;
+}
+
+// Reads the levels and words their messages; logs nothing, so it may run on a thread.
+LevelCatalogue ReadCatalogue(bool isFile, const std::string& contentDir, const std::string& level)
+{
     LevelCatalogue catalogue;
     if (isFile) {
         LevelFileResult r = LoadLevelFile(level);
@@ -68,12 +76,49 @@ const LevelCatalogue& Catalogue(const GameSceneSetup& setup, int& overrideIndex,
             catalogue.errors.push_back(r.error);
         }
     } else {
-        catalogue = LoadLevelCatalogue(setup.contentDir + "/levels/catalogue.json");
+        catalogue = LoadLevelCatalogue(contentDir + "/levels/catalogue.json");
+    }
+    return catalogue;
+}
+
+// Catalogues being read beside the caller (PrepareGameCatalogue), by key.
+std::map<std::string, std::future<LevelCatalogue>>& PreparedCatalogues()
+{
+    static std::map<std::string, std::future<LevelCatalogue>> prepared;
+    return prepared;
+}
+
+std::map<std::string, LevelCatalogue>& CatalogueCache()
+{
+    static std::map<std::string, LevelCatalogue> cache;
+    return cache;
+}
+
+// The catalogue the game plays, read once per run (every reload of the scene reuses it), its
+// messages logged when it is first taken. isFile tells a one-level catalogue made from a
+// level file.
+const LevelCatalogue& Catalogue(const GameSceneSetup& setup, int& overrideIndex, bool& isFile)
+{
+    const CatalogueSource source = SourceOf(setup.contentDir, setup.levelOverride);
+    overrideIndex = source.overrideIndex;
+    isFile = source.isFile;
+    auto& cache = CatalogueCache();
+    auto it = cache.find(source.key);
+    if (it != cache.end()) {
+        return it->second;
+    }
+    LevelCatalogue catalogue;
+    auto prepared = PreparedCatalogues().find(source.key);
+    if (prepared != PreparedCatalogues().end()) {
+        catalogue = prepared->second.get();
+        PreparedCatalogues().erase(prepared);
+    } else {
+        catalogue = ReadCatalogue(source.isFile, setup.contentDir, setup.levelOverride);
     }
     for (const auto& e : catalogue.errors) {
         engine::Log::Error(e);
     }
-    return cache.emplace(key, std::move(catalogue)).first->second;
+    return cache.emplace(source.key, std::move(catalogue)).first->second;
 }
 
 // The game manager and the level catalogue live on one object kept across loads. Every
@@ -262,6 +307,16 @@ engine::GameObject& AddCoreManagerObject(SceneContext& ctx, const std::string& n
     list.push_back(&object);
     ctx.coreSystems->SetManagerTransforms(std::move(list));
     return object;
+}
+
+void PrepareGameCatalogue(const std::string& contentDir, const std::string& levelOverride)
+{
+    const CatalogueSource source = SourceOf(contentDir, levelOverride);
+    if (CatalogueCache().contains(source.key) || PreparedCatalogues().contains(source.key)) {
+        return;
+    }
+    PreparedCatalogues().emplace(
+        source.key, std::async(engine::BACKGROUND_LAUNCH, ReadCatalogue, source.isFile, contentDir, levelOverride));
 }
 
 void RegisterGameScene(engine::SceneManager& scenes, const GameSceneSetup& setup)
