@@ -192,19 +192,26 @@
     return bytes;
   }
 
-  // Writes a data package's files into the program's file system. The files keep the
-  // package's bytes (no copy).
+  // Writes a data package's files into the program's file system (emscripten's in-memory one).
+  // Each file is made in its folder directly and keeps the package's bytes (no copy): the path
+  // API would walk every path from the root again, a few tens of milliseconds for the levels.
+  const REGULAR_FILE = 0o100666;
   function writePackage(pkg, bytes) {
     const FS = Module.FS;
     const all = new Uint8Array(bytes);
-    const made = new Set();
+    const folders = new Map();
     for (const [file, start, end] of pkg.files) {
-      const dir = file.slice(0, file.lastIndexOf('/'));
-      if (dir && !made.has(dir)) {
+      const cut = file.lastIndexOf('/');
+      const dir = file.slice(0, cut) || '/';
+      let folder = folders.get(dir);
+      if (!folder) {
         FS.mkdirTree(dir);
-        made.add(dir);
+        folder = FS.lookupPath(dir).node;
+        folders.set(dir, folder);
       }
-      FS.writeFile(file, all.subarray(start, end), { canOwn: true });
+      const node = folder.node_ops.mknod(folder, file.slice(cut + 1), REGULAR_FILE, 0);
+      node.contents = all.subarray(start, end);
+      node.usedBytes = end - start;
     }
   }
 
@@ -403,8 +410,10 @@
   function writeFirstPackages() {
     Module.addRunDependency('zezod-data');
     firstData.then((list) => {
+      const writing = performance.now();
       list.forEach((bytes, i) => writePackage(firstPackages[i], bytes));
       page.timings.dataWritten = performance.now();
+      page.writeMs = page.timings.dataWritten - writing;
       Module.removeRunDependency('zezod-data');
     }, () => {}); // the failure is shown by start()
   }
