@@ -58,24 +58,37 @@ void Scene::EndBatch()
     if (--m_BatchDepth > 0) {
         return;
     }
-    std::vector<Component*> batch;
-    batch.swap(m_BatchComponents);
+    // The list is taken (an Awake may start a batch of its own); the one taken last time
+    // lends its room to the next batch.
+    std::vector<Component*> batch = std::move(m_BatchComponents);
+    m_BatchComponents = std::move(m_SpareBatch);
+    m_BatchComponents.clear();
     // Usually already in order: components are mostly added to the object made last. Each
-    // object's number is read once, so a large batch sorts small keys in one block of memory.
-    struct Keyed {
-        std::uint64_t object;
-        Component* component;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(batch.size());
-    for (Component* c : batch) {
-        keyed.push_back({ c->m_Owner->m_Sequence, c });
-    }
-    const auto byObject = [](const Keyed& a, const Keyed& b) { return a.object < b.object; };
-    if (!std::is_sorted(keyed.begin(), keyed.end(), byObject)) {
-        std::stable_sort(keyed.begin(), keyed.end(), byObject);
-        for (std::size_t i = 0; i < keyed.size(); ++i) {
-            batch[i] = keyed[i].component;
+    // object's number is read once, so a large batch sorts small keys in one block of memory
+    // (a small one, still at hand, is sorted where it is).
+    const auto byOwner
+        = [](const Component* a, const Component* b) { return a->m_Owner->m_Sequence < b->m_Owner->m_Sequence; };
+    constexpr std::size_t SMALL_BATCH = 64;
+    if (batch.size() <= SMALL_BATCH) {
+        if (!std::is_sorted(batch.begin(), batch.end(), byOwner)) {
+            std::stable_sort(batch.begin(), batch.end(), byOwner);
+        }
+    } else {
+        struct Keyed {
+            std::uint64_t object;
+            Component* component;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(batch.size());
+        for (Component* c : batch) {
+            keyed.push_back({ c->m_Owner->m_Sequence, c });
+        }
+        const auto byObject = [](const Keyed& a, const Keyed& b) { return a.object < b.object; };
+        if (!std::is_sorted(keyed.begin(), keyed.end(), byObject)) {
+            std::stable_sort(keyed.begin(), keyed.end(), byObject);
+            for (std::size_t i = 0; i < keyed.size(); ++i) {
+                batch[i] = keyed[i].component;
+            }
         }
     }
     // Awake then OnEnable, component by component, object by object. An object's state in
@@ -97,6 +110,8 @@ void Scene::EndBatch()
             ActivateComponent(*c);
         }
     }
+    batch.clear();
+    m_SpareBatch = std::move(batch);
 }
 
 void Scene::Attach(std::unique_ptr<Component> c)

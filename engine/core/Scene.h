@@ -124,6 +124,7 @@ private:
     StepList m_LateUpdating { {}, Component::NOT_LISTED, &Component::m_LateUpdateSlot };
     std::vector<Component*> m_PendingStart;
     std::vector<Component*> m_BatchComponents;
+    std::vector<Component*> m_SpareBatch; // room kept from the last batch's list
     std::vector<GameObject*> m_PendingDestroy;
     std::vector<Component*> m_PendingComponentDestroy;
     // Components added by destroy handlers: they join their objects once the handlers of the

@@ -167,6 +167,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     }
     m_Parent = parent;
     if (parent) {
+        // Room for a few children at once: most parents get more than one (one allocation,
+        // not one for each of the first few).
+        constexpr std::size_t FIRST_ROOM = 4;
+        if (parent->m_Children.capacity() == 0) {
+            parent->m_Children.reserve(FIRST_ROOM);
+        }
         parent->m_Children.push_back(this);
     }
     if (worldPositionStays) {

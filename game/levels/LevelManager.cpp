@@ -75,60 +75,65 @@ void LevelManager::LoadLevel(int level)
 LevelObject& LevelManager::BuildCopy(const LevelObject& source)
 {
     engine::Scene& scene = engine::ActiveScene();
-    return scene.Batch([&]() -> LevelObject& {
+    // The copy and its root wake first, then each brick as soon as it is built, while what its
+    // components touch is still at hand: a brick's components wake to nothing but their own
+    // object (renderers and colliders join their registries), in the order one batch for the
+    // whole copy would wake them. Inside a caller's batch, all of it wakes when that one ends.
+    LevelObject& placed = scene.Batch([&]() -> LevelObject& {
         engine::GameObject& copy = scene.CreateObject(source.gameObject().Name());
         copy.transform().SetPositionAndRotation(source.transform().Position(), source.transform().Rotation());
-        LevelObject& placed = copy.AddComponent<LevelObject>();
-        placed.BoxType = source.BoxType;
-        placed.Difficulty = source.Difficulty;
-        placed.BlockColors = ColorPalette(source.BlockColors);
-        placed.ColorTypesSequence = source.ColorTypesSequence;
-        placed.SetData(source.Data());
+        LevelObject& level = copy.AddComponent<LevelObject>();
+        level.BoxType = source.BoxType;
+        level.Difficulty = source.Difficulty;
+        level.BlockColors = ColorPalette(source.BlockColors);
+        level.ColorTypesSequence = source.ColorTypesSequence;
+        level.SetData(source.Data());
+        level.PiecesParent = &scene.CreateObject("PiecesParent", &copy.transform());
+        return level;
+    });
+    engine::GameObject& pieces = *placed.PiecesParent.Get();
 
-        engine::GameObject& pieces = scene.CreateObject("PiecesParent", &copy.transform());
-        placed.PiecesParent = &pieces;
+    const LevelFileData* data = source.Data().get();
+    if (!data) {
+        return placed;
+    }
+    std::vector<const BrickRecord*> records;
+    records.reserve(data->bricks.size());
+    for (const BrickRecord& record : data->bricks) {
+        records.push_back(&record);
+    }
+    std::stable_sort(records.begin(), records.end(), [](auto* a, auto* b) { return a->id < b->id; });
 
-        const LevelFileData* data = source.Data().get();
-        if (!data) {
-            return placed;
+    std::unordered_map<int, LegoBlock*> byId;
+    byId.reserve(records.size());
+    std::vector<std::pair<const BrickRecord*, LegoBlock*>> built;
+    built.reserve(records.size());
+    placed.Blocks.reserve(records.size());
+    for (const BrickRecord* record : records) {
+        if (byId.contains(record->id)) {
+            engine::Log::Error("LevelManager: level '" + placed.LevelName() + "' has brick id "
+                + std::to_string(record->id) + " twice; the second is left out");
+            continue;
         }
-        std::vector<const BrickRecord*> records;
-        records.reserve(data->bricks.size());
-        for (const BrickRecord& record : data->bricks) {
-            records.push_back(&record);
-        }
-        std::stable_sort(records.begin(), records.end(), [](auto* a, auto* b) { return a->id < b->id; });
-
-        std::unordered_map<int, LegoBlock*> byId;
-        byId.reserve(records.size());
-        std::vector<std::pair<const BrickRecord*, LegoBlock*>> built;
-        built.reserve(records.size());
-        placed.Blocks.reserve(records.size());
-        for (const BrickRecord* record : records) {
-            if (byId.contains(record->id)) {
-                engine::Log::Error("LevelManager: level '" + placed.LevelName() + "' has brick id "
-                    + std::to_string(record->id) + " twice; the second is left out");
+        LegoBlock& block = scene.Batch(
+            [&]() -> LegoBlock& { return BrickFactory::Build(scene, pieces.transform(), *record, m_BrickSettings); });
+        byId.emplace(record->id, &block);
+        built.emplace_back(record, &block);
+        placed.Blocks.emplace_back(block);
+    }
+    for (const auto& [record, block] : built) {
+        for (int blocker : record->blockedBy) {
+            auto it = byId.find(blocker);
+            if (it == byId.end()) {
+                engine::Log::Error("LevelManager: brick " + std::to_string(record->id) + " of level '"
+                    + placed.LevelName() + "' is blocked by unknown brick " + std::to_string(blocker)
+                    + "; that blocker is left out");
                 continue;
             }
-            LegoBlock& block = BrickFactory::Build(scene, pieces.transform(), *record, m_BrickSettings);
-            byId.emplace(record->id, &block);
-            built.emplace_back(record, &block);
-            placed.Blocks.emplace_back(block);
+            block->AddBlocker(*it->second);
         }
-        for (const auto& [record, block] : built) {
-            for (int blocker : record->blockedBy) {
-                auto it = byId.find(blocker);
-                if (it == byId.end()) {
-                    engine::Log::Error("LevelManager: brick " + std::to_string(record->id) + " of level '"
-                        + placed.LevelName() + "' is blocked by unknown brick " + std::to_string(blocker)
-                        + "; that blocker is left out");
-                    continue;
-                }
-                block->AddBlocker(*it->second);
-            }
-        }
-        return placed;
-    });
+    }
+    return placed;
 }
 
 engine::Notification<const LevelData&>& LevelManager::OnLevelLoaded()
