@@ -56,7 +56,13 @@ std::unique_ptr<GlSurface> GlSurface::Create(const Options& options, std::string
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     flags |= options.resizable ? SDL_WINDOW_RESIZABLE : 0;
     std::string reasons;
-    for (bool gles : { false, true }) {
+#ifdef __EMSCRIPTEN__
+    // A browser has WebGL 2 alone: asking for GL 3.3 first cost a window that was thrown away.
+    constexpr bool KINDS[] = { true };
+#else
+    constexpr bool KINDS[] = { false, true };
+#endif
+    for (bool gles : KINDS) {
         SetContextAttributes(gles);
         SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
             options.width, options.height, flags);
