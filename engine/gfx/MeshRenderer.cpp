@@ -40,7 +40,7 @@ void MeshRenderer::OnDisable()
 void MeshRenderer::SetSharedMaterials(std::vector<MaterialPtr> materials)
 {
     m_Materials = std::move(materials);
-    m_OwnMaterial.assign(m_Materials.size(), false);
+    m_OwnMaterial.Assign(m_Materials.size(), false);
 }
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr material)
@@ -53,9 +53,9 @@ MaterialPtr MeshRenderer::GetMaterial(std::size_t slot)
     if (slot >= m_Materials.size() || !m_Materials[slot]) {
         return nullptr;
     }
-    if (!m_OwnMaterial[slot]) {
+    if (!m_OwnMaterial.Get(slot)) {
         m_Materials[slot] = m_Materials[slot]->Clone();
-        m_OwnMaterial[slot] = true;
+        m_OwnMaterial.Set(slot, true);
     }
     return m_Materials[slot];
 }
@@ -71,14 +71,14 @@ std::vector<MaterialPtr> MeshRenderer::Materials()
 void MeshRenderer::SetMaterials(std::vector<MaterialPtr> materials)
 {
     m_Materials = std::move(materials);
-    m_OwnMaterial.assign(m_Materials.size(), true);
+    m_OwnMaterial.Assign(m_Materials.size(), true);
 }
 
 void MeshRenderer::ShareMaterial(std::size_t slot, MaterialPtr material)
 {
     if (slot < m_Materials.size()) {
         m_Materials[slot] = std::move(material);
-        m_OwnMaterial[slot] = false;
+        m_OwnMaterial.Set(slot, false);
     }
 }
 
@@ -172,6 +172,23 @@ struct TransformChain {
     }
 };
 
+// Asks for the memory of the next sibling's subtree while this one is walked: objects made
+// together sit together in memory (Object::operator new), so what lies between it and the
+// sibling after it is, in a figure, its own objects and components.
+void PrefetchSubtree(const GameObject& next, const Transform* after)
+{
+    constexpr std::ptrdiff_t LINE = 64;
+    constexpr std::ptrdiff_t MOST = 16 * 1024;
+    const auto* from = reinterpret_cast<const char*>(&next);
+    const std::ptrdiff_t span = after ? reinterpret_cast<const char*>(&after->gameObject()) - from : 0;
+    const std::ptrdiff_t bytes = span > 0 && span <= MOST ? span : static_cast<std::ptrdiff_t>(sizeof(GameObject));
+    for (std::ptrdiff_t at = 0; at < bytes; at += LINE) {
+        __builtin_prefetch(from + at);
+    }
+    __builtin_prefetch(next.Components().data());
+    __builtin_prefetch(next.transform().Children().data());
+}
+
 void EncapsulateSubtree(const GameObject& object, TransformChain& chain, std::optional<Bounds>& bounds)
 {
     chain.links.push_back({ &object.transform(), glm::mat4(1.0f), false });
@@ -192,9 +209,14 @@ void EncapsulateSubtree(const GameObject& object, TransformChain& chain, std::op
             bounds = b;
         }
     }
-    for (const Transform* child : object.transform().Children()) {
-        if (child->gameObject().ActiveSelf()) {
-            EncapsulateSubtree(child->gameObject(), chain, bounds);
+    const std::vector<Transform*>& children = object.transform().Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (i + 1 < children.size()) {
+            PrefetchSubtree(children[i + 1]->gameObject(), i + 2 < children.size() ? children[i + 2] : nullptr);
+        }
+        const GameObject& child = children[i]->gameObject();
+        if (child.ActiveSelf()) {
+            EncapsulateSubtree(child, chain, bounds);
         }
     }
     chain.links.pop_back();

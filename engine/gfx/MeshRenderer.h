@@ -12,6 +12,7 @@
 // wins over the whole-renderer block, which wins over the material. Renderers that differ only
 // in colour (material or override) still draw in one instanced batch.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,7 +52,7 @@ public:
     void SetMaterials(std::vector<MaterialPtr> materials);
     std::size_t MaterialCount() const { return m_Materials.size(); }
     // Whether the slot holds this renderer's own copy (GetMaterial, SetMaterials).
-    bool OwnsMaterial(std::size_t slot) const { return slot < m_OwnMaterial.size() && m_OwnMaterial[slot]; }
+    bool OwnsMaterial(std::size_t slot) const { return m_OwnMaterial.Get(slot); }
     // Puts material into an existing slot as a shared one (GetMaterial copies it first); the
     // other slots stay as they are.
     void ShareMaterial(std::size_t slot, MaterialPtr material);
@@ -89,9 +90,47 @@ protected:
 private:
     friend class RenderRegistry;
 
+    // One flag a material slot, the first 64 held in place (a renderer has one or two).
+    class SlotFlags {
+    public:
+        void Assign(std::size_t count, bool value)
+        {
+            m_Count = count;
+            m_First = value ? ~std::uint64_t { 0 } : 0;
+            m_More.assign(count > FIRST ? count - FIRST : 0, value);
+        }
+        // False for a slot past the last.
+        bool Get(std::size_t slot) const
+        {
+            if (slot >= m_Count) {
+                return false;
+            }
+            return slot < FIRST ? ((m_First >> slot) & 1u) != 0 : m_More[slot - FIRST];
+        }
+        void Set(std::size_t slot, bool value)
+        {
+            if (slot >= m_Count) {
+                return;
+            }
+            if (slot >= FIRST) {
+                m_More[slot - FIRST] = value;
+            } else if (value) {
+                m_First |= std::uint64_t { 1 } << slot;
+            } else {
+                m_First &= ~(std::uint64_t { 1 } << slot);
+            }
+        }
+
+    private:
+        static constexpr std::size_t FIRST = 64;
+        std::size_t m_Count = 0;
+        std::uint64_t m_First = 0;
+        std::vector<bool> m_More;
+    };
+
     MeshPtr m_Mesh;
     std::vector<MaterialPtr> m_Materials;
-    std::vector<bool> m_OwnMaterial;
+    SlotFlags m_OwnMaterial;
     MaterialPropertyBlock m_Block;
     std::vector<std::optional<MaterialPropertyBlock>> m_SlotBlocks;
     RenderRegistry* m_Registry = nullptr;

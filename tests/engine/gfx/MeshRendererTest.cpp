@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -45,6 +46,32 @@ TEST_F(Renderers, GetMaterialGivesEachRendererItsOwnCopyOnce)
     // Assigning shared materials again drops the copy; the next access copies anew.
     a.SetSharedMaterials({ shared });
     EXPECT_NE(a.GetMaterial(), shared);
+}
+
+// Each slot, the first and those past the 64th alike, is copied on its own first access and
+// shared again when put back; a slot shared anew leaves the copies of the others.
+TEST_F(Renderers, EverySlotIsCopiedOnceAndSharedAgainOnItsOwn)
+{
+    auto shared = Material::Create("Shared");
+    MeshRenderer& r = Add("R", shared);
+    r.SetSharedMaterials(std::vector<MaterialPtr>(70, shared));
+    for (const std::size_t slot : { 0u, 63u, 64u, 69u }) {
+        SCOPED_TRACE(slot);
+        EXPECT_FALSE(r.OwnsMaterial(slot));
+        const MaterialPtr own = r.GetMaterial(slot);
+        EXPECT_NE(own, shared);
+        EXPECT_TRUE(r.OwnsMaterial(slot));
+        EXPECT_EQ(r.GetMaterial(slot), own);
+    }
+    EXPECT_FALSE(r.OwnsMaterial(1));
+    EXPECT_FALSE(r.OwnsMaterial(70));
+    r.ShareMaterial(64, shared);
+    EXPECT_FALSE(r.OwnsMaterial(64));
+    EXPECT_TRUE(r.OwnsMaterial(63));
+    EXPECT_TRUE(r.OwnsMaterial(69));
+    EXPECT_NE(r.GetMaterial(64), shared) << "copied again on its next access";
+    r.ShareMaterial(70, shared);
+    EXPECT_EQ(r.MaterialCount(), 70u) << "no slot is added";
 }
 
 TEST_F(Renderers, EffectiveColourLayersSlotOverRendererOverMaterial)
