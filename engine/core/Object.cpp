@@ -26,7 +26,7 @@ std::atomic<std::uint64_t> g_NextInstanceId { 1 };
 #endif
 
 constexpr std::size_t ALIGN = alignof(std::max_align_t);
-constexpr std::size_t BLOCK_BYTES = 256 * 1024;
+constexpr std::size_t BLOCK_BYTES = std::size_t { 256 } * 1024;
 constexpr std::size_t LARGEST_IN_BLOCK = BLOCK_BYTES / 8;
 
 struct Block {
@@ -103,8 +103,12 @@ template <class T> struct BlockAllocator {
     using value_type = T;
     BlockAllocator() = default;
     template <class U> BlockAllocator(const BlockAllocator<U>&) { }
-    T* allocate(std::size_t n) { return static_cast<T*>(AllocateInBlock(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t) noexcept { FreeInBlock(p); }
+    // The standard allocator interface fixes these two names.
+    T* allocate(std::size_t n) // NOLINT(readability-identifier-naming)
+    {
+        return static_cast<T*>(AllocateInBlock(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t) noexcept { FreeInBlock(p); } // NOLINT(readability-identifier-naming)
     template <class U> bool operator==(const BlockAllocator<U>&) const { return true; }
 };
 } // namespace

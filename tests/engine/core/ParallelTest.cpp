@@ -31,8 +31,9 @@ TEST(ParallelRun, EveryShareIsDoneOnceBeforeItReturns)
         EXPECT_EQ(std::vector<int>(done.size(), 1), done);
         EXPECT_TRUE(threads.count(std::this_thread::get_id())) << "the caller works too";
         EXPECT_LE(threads.size(), std::max(1u, std::thread::hardware_concurrency()));
-        if (helpers == 0)
+        if (helpers == 0) {
             EXPECT_EQ(1u, threads.size());
+        }
     }
 }
 
