@@ -162,6 +162,9 @@ void RunMainLoop(std::function<void(double)> frame)
     // 0 fps: the browser's animation frames pace the loop; false: main returns and the
     // runtime stays alive.
     emscripten_set_main_loop_arg(LoopBody, nullptr, 0, false);
+    // The first frame is drawn at once rather than at the next animation frame: the level shows
+    // up to a display frame sooner. The browser presents it when this task ends.
+    LoopBody(nullptr);
 }
 
 void Fail(const std::string& message)

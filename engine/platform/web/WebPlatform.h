@@ -41,8 +41,8 @@ void ExpectLateContent(Engine& engine);
 // Links the engine to the page: each store save is written through to IndexedDB, haptics
 // vibrate where the browser can, pause and insets from the page reach the engine.
 void Start(Engine& engine);
-// Calls frame(seconds since the previous frame) once per animation frame, for good. The
-// caller's objects must outlive main (the page keeps running after it returns).
+// Calls frame(seconds since the previous frame) once at once, then once per animation frame,
+// for good. The caller's objects must outlive main (the page keeps running after it returns).
 void RunMainLoop(std::function<void(double)> frame);
 // Shows the page's failure message instead of the game.
 void Fail(const std::string& message);
