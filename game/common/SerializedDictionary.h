@@ -73,9 +73,29 @@ public:
         }
         return *this;
     }
-    // Moving a std::list keeps its nodes, so the index stays valid.
-    SerializedDictionary(SerializedDictionary&&) noexcept = default;
-    SerializedDictionary& operator=(SerializedDictionary&&) noexcept = default;
+    // Moving a std::list keeps its nodes, so the index stays valid; the emptied table is left
+    // without one.
+    SerializedDictionary(SerializedDictionary&& other) noexcept
+        : keyData(std::move(other.keyData))
+        , valueData(std::move(other.valueData))
+        , m_Entries(std::move(other.m_Entries))
+        , m_Index(std::move(other.m_Index))
+        , m_Indexed(other.m_Indexed)
+    {
+        other.clear();
+    }
+    SerializedDictionary& operator=(SerializedDictionary&& other) noexcept
+    {
+        if (this != &other) {
+            keyData = std::move(other.keyData);
+            valueData = std::move(other.valueData);
+            m_Entries = std::move(other.m_Entries);
+            m_Index = std::move(other.m_Index);
+            m_Indexed = other.m_Indexed;
+            other.clear();
+        }
+        return *this;
+    }
 
     void OnBeforeSerialize() override
     {
@@ -103,30 +123,22 @@ public:
     // The value of key, default-constructed and appended when missing.
     V& operator[](const K& key)
     {
-        if (auto it = m_Index.find(key); it != m_Index.end()) {
-            return it->second->second;
+        if (auto it = Locate(key); it != m_Entries.end()) {
+            return it->second;
         }
         return Append(key, V {})->second;
     }
 
-    iterator find(const K& key)
-    {
-        auto it = m_Index.find(key);
-        return it == m_Index.end() ? m_Entries.end() : it->second;
-    }
-    const_iterator find(const K& key) const
-    {
-        auto it = m_Index.find(key);
-        return it == m_Index.end() ? m_Entries.cend() : const_iterator(it->second);
-    }
+    iterator find(const K& key) { return Locate(key); }
+    const_iterator find(const K& key) const { return const_cast<SerializedDictionary*>(this)->Locate(key); }
     // The value of key, or nullptr (the try-lookup).
     V* TryGet(const K& key)
     {
-        auto it = m_Index.find(key);
-        return it == m_Index.end() ? nullptr : &it->second->second;
+        auto it = Locate(key);
+        return it == m_Entries.end() ? nullptr : &it->second;
     }
     const V* TryGet(const K& key) const { return const_cast<SerializedDictionary*>(this)->TryGet(key); }
-    bool contains(const K& key) const { return m_Index.contains(key); }
+    bool contains(const K& key) const { return find(key) != end(); }
 
     // Adds key unless present; the existing entry is left as it is. True when added.
     bool insert(const K& key, V value)
@@ -142,18 +154,21 @@ public:
     // Removes key; the number of entries removed (0 or 1).
     std::size_t erase(const K& key)
     {
-        auto it = m_Index.find(key);
-        if (it == m_Index.end()) {
+        auto it = Locate(key);
+        if (it == m_Entries.end()) {
             return 0;
         }
-        m_Entries.erase(it->second);
-        m_Index.erase(it);
+        if (m_Indexed) {
+            m_Index.erase(key);
+        }
+        m_Entries.erase(it);
         return 1;
     }
     void clear()
     {
         m_Entries.clear();
         m_Index.clear();
+        m_Indexed = false;
     }
 
     std::size_t size() const { return m_Entries.size(); }
@@ -169,16 +184,37 @@ public:
     std::vector<V> valueData;
 
 private:
+    // Tables up to this size are searched in their order (most hold a few entries); a larger
+    // one keeps an index of its keys.
+    static constexpr std::size_t INDEX_FROM = 8;
+
+    iterator Locate(const K& key)
+    {
+        if (m_Indexed) {
+            auto it = m_Index.find(key);
+            return it == m_Index.end() ? m_Entries.end() : it->second;
+        }
+        for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
+            if (it->first == key) {
+                return it;
+            }
+        }
+        return m_Entries.end();
+    }
     iterator Append(const K& key, V value)
     {
         auto it = m_Entries.emplace(m_Entries.end(), key, std::move(value));
-        m_Index.emplace(key, it);
+        if (m_Indexed) {
+            m_Index.emplace(key, it);
+        } else if (m_Entries.size() > INDEX_FROM) {
+            Reindex();
+        }
         return it;
     }
     iterator FindOrThrow(const K& key)
     {
-        auto it = m_Index.find(key);
-        if (it == m_Index.end()) {
+        auto it = Locate(key);
+        if (it == m_Entries.end()) {
             if constexpr (std::is_integral_v<K> || std::is_enum_v<K>) {
                 throw std::out_of_range(
                     "SerializedDictionary: key " + std::to_string(static_cast<long long>(key)) + " is not present");
@@ -186,18 +222,24 @@ private:
                 throw std::out_of_range("SerializedDictionary: the key is not present");
             }
         }
-        return it->second;
+        return it;
     }
     void Reindex()
     {
         m_Index.clear();
-        for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
-            m_Index.emplace(it->first, it);
+        m_Indexed = m_Entries.size() > INDEX_FROM;
+        if (m_Indexed) {
+            m_Index.reserve(m_Entries.size());
+            for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
+                m_Index.emplace(it->first, it);
+            }
         }
     }
 
     std::list<value_type> m_Entries;
+    // Every key's entry while m_Indexed, else empty.
     std::unordered_map<K, iterator> m_Index;
+    bool m_Indexed = false;
 };
 
 class LegoBlock;

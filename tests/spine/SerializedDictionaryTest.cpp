@@ -131,3 +131,60 @@ TEST(SerializedDictionaryTest, MapOperations)
 }
 
 } // namespace
+
+namespace {
+// Small tables are searched in order and large ones through an index: a table that grows past
+// the switch, shrinks, is copied, moved and cleared finds every key it holds, no key it does not
+// hold, and keeps its entries in insertion order throughout.
+TEST(SerializedDictionaryTest, LookupsHoldAcrossTheSizesOfTheTable)
+{
+    for (const int count : { 3, 8, 9, 40 }) {
+        SCOPED_TRACE(count);
+        SerializedDictionary<int, int> dict;
+        std::vector<std::pair<int, int>> expected;
+        for (int i = 0; i < count; ++i) {
+            const int key = (i * 7) % 101;
+            EXPECT_TRUE(dict.insert(key, i));
+            EXPECT_FALSE(dict.insert(key, -1));
+            expected.emplace_back(key, i);
+        }
+        auto check = [&](const SerializedDictionary<int, int>& d) {
+            EXPECT_EQ(EntriesOf(d), expected);
+            for (const auto& [key, value] : expected) {
+                ASSERT_TRUE(d.contains(key));
+                EXPECT_EQ(d.at(key), value);
+                EXPECT_EQ(d.find(key)->second, value);
+            }
+            EXPECT_FALSE(d.contains(1000));
+            EXPECT_EQ(d.find(1000), d.end());
+            EXPECT_EQ(d.TryGet(1000), nullptr);
+        };
+        check(dict);
+        // Every other entry goes, one comes back at the end.
+        for (std::size_t i = 0; i < expected.size(); i += 2) {
+            EXPECT_EQ(dict.erase(expected[i].first), 1u);
+            EXPECT_EQ(dict.erase(expected[i].first), 0u);
+        }
+        std::vector<std::pair<int, int>> kept;
+        for (std::size_t i = 1; i < expected.size(); i += 2) {
+            kept.push_back(expected[i]);
+        }
+        expected = kept;
+        dict[500] = 5;
+        expected.emplace_back(500, 5);
+        check(dict);
+        const SerializedDictionary<int, int> copy(dict);
+        check(copy);
+        SerializedDictionary<int, int> moved(std::move(dict));
+        check(moved);
+        EXPECT_TRUE(dict.empty());
+        EXPECT_FALSE(dict.contains(500));
+        dict[1] = 1;
+        EXPECT_EQ(dict.at(1), 1);
+        moved.clear();
+        EXPECT_FALSE(moved.contains(500));
+        moved[500] = 6;
+        EXPECT_EQ(EntriesOf(moved), (std::vector<std::pair<int, int>> { { 500, 6 } }));
+    }
+}
+} // namespace
