@@ -325,6 +325,15 @@ void BM_Frame(benchmark::State& state, const std::string& level, int width, int 
     }
     engine::Log::SetPrinting(false);
     engine::AudioDevice::UseNullDevice(true);
+    // The window is the scene's size: drawn into directly, its whole area is cleared.
+    gl.surface->SetSize(width, height);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    gl.surface->DrawableSize(drawableWidth, drawableHeight);
+    if (drawableWidth != width || drawableHeight != height) {
+        state.SkipWithError("the window could not take the scene's size");
+        return;
+    }
     engine::Screen::SetSize(width, height);
     const fs::path dataDir = fs::temp_directory_path() / "zezod_bench_render_floor";
 

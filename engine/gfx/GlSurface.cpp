@@ -107,6 +107,11 @@ void GlSurface::DrawableSize(int& width, int& height) const
     SDL_GL_GetDrawableSize(m_Window, &width, &height);
 }
 
+void GlSurface::SetSize(int width, int height)
+{
+    SDL_SetWindowSize(m_Window, width, height);
+}
+
 void GlSurface::MakeCurrent()
 {
     SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(m_Context));

@@ -33,6 +33,8 @@ public:
     bool IsGles() const { return m_Gles; }
     // Size of the drawable in pixels (larger than the window size on high-DPI screens).
     void DrawableSize(int& width, int& height) const;
+    // Resizes the window (screen coordinates).
+    void SetSize(int width, int height);
     void MakeCurrent();
     void Swap();
     void SetSwapInterval(int interval);

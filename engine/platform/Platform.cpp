@@ -262,7 +262,7 @@ void Platform::ResizeWindow(int width, int height)
         Screen::SetSize(width, height, Screen::Dpi());
         return;
     }
-    SDL_SetWindowSize(m_Surface->Window(), width, height);
+    m_Surface->SetSize(width, height);
     UpdateScreenSize();
 }
 
