@@ -31,8 +31,10 @@ void FigureCoverage::Build(const std::vector<engine::Ref<LegoBlock>>& bricks)
             Place(*b, true);
         }
     }
-    for (auto& [brick, entry] : m_Entries) {
-        if (LegoBlock* b = entry.brick.Get()) {
+    // In the list's order, which is the order the bricks lie in memory (each one's look
+    // depends only on the cells, so any order gives the same).
+    for (const auto& ref : bricks) {
+        if (LegoBlock* b = ref.Get(); b && m_Entries.contains(b)) {
             Refresh(*b);
         }
     }
