@@ -302,7 +302,8 @@
   // Opening the progress database takes a while (more so the first time, when the browser makes
   // it): it opens while the bundle downloads, laid out as emscripten's IDBFS lays it out (one
   // store with a timestamp index), and IDBFS takes it over; null where it cannot be opened here
-  // (IDBFS then tries itself and says what is wrong).
+  // (IDBFS then tries itself and says what is wrong). It also tells whether anything was ever
+  // saved: a first visit has nothing to read back.
   const PROGRESS_DB = { version: 21, store: 'FILE_DATA' };
   const progressDb = new Promise((resolve) => {
     let request;
@@ -321,7 +322,19 @@
         ? e.target.transaction.objectStore(PROGRESS_DB.store) : db.createObjectStore(PROGRESS_DB.store);
       if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
     };
-    request.onsuccess = () => resolve(request.result);
+    request.onsuccess = () => {
+      const db = request.result;
+      try {
+        const count = db.transaction(PROGRESS_DB.store, 'readonly').objectStore(PROGRESS_DB.store).count();
+        count.onsuccess = () => resolve({ db, empty: count.result === 0 });
+        count.onerror = (e) => {
+          e.preventDefault();
+          resolve({ db, empty: false });
+        };
+      } catch (e) {
+        resolve({ db, empty: false });
+      }
+    };
     request.onerror = (e) => {
       e.preventDefault();
       resolve(null);
@@ -339,12 +352,18 @@
     }
     FS.mount(IDBFS, {}, DATA_DIR);
     Module.addRunDependency('zezod-progress');
-    progressDb.then((db) => {
-      if (db && IDBFS.dbs && !IDBFS.dbs[DATA_DIR] && IDBFS.DB_VERSION === PROGRESS_DB.version &&
+    progressDb.then((opened) => {
+      let taken = false;
+      if (opened && IDBFS.dbs && !IDBFS.dbs[DATA_DIR] && IDBFS.DB_VERSION === PROGRESS_DB.version &&
         IDBFS.DB_STORE_NAME === PROGRESS_DB.store) {
-        IDBFS.dbs[DATA_DIR] = db;
-      } else if (db) {
-        db.close();
+        IDBFS.dbs[DATA_DIR] = opened.db;
+        taken = true;
+      } else if (opened) {
+        opened.db.close();
+      }
+      if (taken && opened.empty) {
+        Module.removeRunDependency('zezod-progress');
+        return;
       }
       FS.syncfs(true, (err) => {
         if (err) console.warn('zezod: the saved progress could not be read; starting fresh (' + err + ')');
