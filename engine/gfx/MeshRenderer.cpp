@@ -178,7 +178,7 @@ struct TransformChain {
 void PrefetchSubtree(const GameObject& next, const Transform* after)
 {
     constexpr std::ptrdiff_t LINE = 64;
-    constexpr std::ptrdiff_t MOST = 16 * 1024;
+    constexpr std::ptrdiff_t MOST = 16384; // 16 KiB
     const auto* from = reinterpret_cast<const char*>(&next);
     const std::ptrdiff_t span = after ? reinterpret_cast<const char*>(&after->gameObject()) - from : 0;
     const std::ptrdiff_t bytes = span > 0 && span <= MOST ? span : static_cast<std::ptrdiff_t>(sizeof(GameObject));
