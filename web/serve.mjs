@@ -1,6 +1,8 @@
 // A small static file server for the web build (scripts/play --web and the browser tests).
 //   node web/serve.mjs --dir build-web/site [--port 8080] [--host 127.0.0.1]
-// Serves only files below --dir; prints the address once it listens.
+// Serves only files below --dir; prints the address once it listens. A file with a gzip copy
+// beside it (FILE.gz, made by web/stage) goes out as that copy to a browser that takes gzip, as
+// any web server would send it (the program and the data are a third of their size so).
 import { createServer } from 'node:http';
 import { createReadStream, promises as fs } from 'node:fs';
 import path from 'node:path';
@@ -38,16 +40,27 @@ export function startServer({ dir, port = 8080, host = '127.0.0.1' }) {
     try {
       const stat = await fs.stat(file);
       if (!stat.isFile()) throw new Error('not a file');
-      res.writeHead(200, {
+      const headers = {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Content-Length': stat.size,
         'Cache-Control': 'no-cache',
-      });
+        Vary: 'Accept-Encoding',
+      };
+      let body = file;
+      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        const packed = await fs.stat(file + '.gz').catch(() => null);
+        if (packed && packed.isFile()) {
+          body = file + '.gz';
+          headers['Content-Encoding'] = 'gzip';
+          headers['Content-Length'] = packed.size;
+        }
+      }
+      res.writeHead(200, headers);
       if (req.method === 'HEAD') {
         res.end();
         return;
       }
-      createReadStream(file).pipe(res);
+      createReadStream(body).pipe(res);
     } catch {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
     }
