@@ -171,6 +171,17 @@ public:
         m_Indexed = false;
     }
 
+    // Room in the index for count entries, when a table of that size keeps one.
+    void reserve(std::size_t count)
+    {
+        if (count > INDEX_FROM) {
+            if (!m_Indexed) {
+                Reindex(true);
+            }
+            m_Index.reserve(count);
+        }
+    }
+
     std::size_t size() const { return m_Entries.size(); }
     bool empty() const { return m_Entries.empty(); }
     iterator begin() { return m_Entries.begin(); }
@@ -224,10 +235,11 @@ private:
         }
         return it;
     }
-    void Reindex()
+    // Indexed from INDEX_FROM entries on, or at any size when asked to.
+    void Reindex(bool always = false)
     {
         m_Index.clear();
-        m_Indexed = m_Entries.size() > INDEX_FROM;
+        m_Indexed = always || m_Entries.size() > INDEX_FROM;
         if (m_Indexed) {
             m_Index.reserve(m_Entries.size());
             for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {

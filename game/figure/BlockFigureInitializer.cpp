@@ -133,6 +133,7 @@ void BlockFigureInitializer::InitBlocks()
     // The figure's own list object stays (readers hold it); only its order changes.
     std::move(sorted.begin(), sorted.end(), blocks->begin());
 
+    m_TransparentBlocks.reserve(blocks->size());
     // Bricks of one colour draw with the same values: they share them while they are set up
     // (and no longer once this ends, whichever way).
     m_SharedLooks = std::make_unique<BrickLooks>();

@@ -133,14 +133,16 @@ TEST(SerializedDictionaryTest, MapOperations)
 } // namespace
 
 namespace {
-// Small tables are searched in order and large ones through an index: a table that grows past
-// the switch, shrinks, is copied, moved and cleared finds every key it holds, no key it does not
-// hold, and keeps its entries in insertion order throughout.
+// Small tables are searched in order and large ones (or ones given room ahead) through an
+// index: a table that grows past the switch, shrinks, is copied, moved and cleared finds every
+// key it holds, no key it does not hold, and keeps its entries in insertion order throughout.
 TEST(SerializedDictionaryTest, LookupsHoldAcrossTheSizesOfTheTable)
 {
     for (const int count : { 3, 8, 9, 40 }) {
         SCOPED_TRACE(count);
         SerializedDictionary<int, int> dict;
+        // Room asked for ahead: the smallest one is indexed from its first entry on.
+        dict.reserve(count == 3 ? 50 : 0);
         std::vector<std::pair<int, int>> expected;
         for (int i = 0; i < count; ++i) {
             const int key = (i * 7) % 101;
