@@ -403,7 +403,9 @@
         page.firstFrameMs = performance.now();
         overlay.classList.add('hidden');
         feedInsets();
-        firstFrameShown();
+        // The late packages are written in a task of their own, after the browser has shown
+        // this frame.
+        setTimeout(firstFrameShown, 0);
         dispatchEvent(new CustomEvent('zezod-first-frame'));
       }
     },
