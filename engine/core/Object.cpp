@@ -103,12 +103,8 @@ template <class T> struct BlockAllocator {
     using value_type = T;
     BlockAllocator() = default;
     template <class U> BlockAllocator(const BlockAllocator<U>&) { }
-    // The standard allocator interface fixes these two names.
-    T* allocate(std::size_t n) // NOLINT(readability-identifier-naming)
-    {
-        return static_cast<T*>(AllocateInBlock(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t) noexcept { FreeInBlock(p); } // NOLINT(readability-identifier-naming)
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateInBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) noexcept { FreeInBlock(p); }
     template <class U> bool operator==(const BlockAllocator<U>&) const { return true; }
 };
 } // namespace
