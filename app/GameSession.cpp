@@ -171,7 +171,7 @@ const AutoPlayer::Result* GameSession::PlayerResult() const
 std::string GameSession::LevelName()
 {
     LevelManager* levels = m_Engine.GetScene().FindObjectOfType<LevelManager>(true);
-    if (!levels || levels->GetLevelCount() == 0) {
+    if (!levels || !levels->HasLevel(0)) {
         return "";
     }
     try {
@@ -184,7 +184,7 @@ std::string GameSession::LevelName()
 int GameSession::LevelIndex()
 {
     LevelManager* levels = m_Engine.GetScene().FindObjectOfType<LevelManager>(true);
-    return levels && levels->GetLevelCount() > 0 ? levels->LastLoadedLevel() : -1;
+    return levels && levels->HasLevel(0) ? levels->LastLoadedLevel() : -1;
 }
 
 int GameSession::ExitStatus() const

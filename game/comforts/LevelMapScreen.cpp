@@ -1,6 +1,7 @@
 #include "game/comforts/LevelMapScreen.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +22,11 @@ void LevelMapScreen::OnEnable()
     if (engine::Button* close = m_CloseButton.Get()) {
         m_Disposables.push_back(close->onClick.Subscribe([this] { Close(); }));
     }
+    SubscribeRows();
+}
+
+void LevelMapScreen::SubscribeRows()
+{
     for (std::size_t i = 0; i < m_Rows.size(); ++i) {
         if (engine::Button* row = m_Rows[i].button.Get()) {
             const int level = static_cast<int>(i);
@@ -63,6 +69,12 @@ void LevelMapScreen::Open()
         return;
     }
     engine::Haptics::Get().Play(engine::HapticPreset::Selection);
+    if (m_MakeRows) {
+        m_Rows = std::exchange(m_MakeRows, nullptr)();
+        if (IsActiveAndEnabled()) {
+            SubscribeRows();
+        }
+    }
     panel->SetActive(true);
     Refresh();
     if (const LevelManager* levels = m_LevelManager.Get(); levels && m_Scroll) {

@@ -6,9 +6,11 @@
 // later rows are locked. Opening a level that is not the current one is a replay (see
 // GameManager::ReplayLevel): the saved progress does not move either way.
 //
-// Rows are built by the scene builder; Open refreshes them from the store.
+// The rows are made by the scene builder's m_MakeRows the first time the map opens (so the
+// whole catalogue is read only then); Open refreshes them from the store.
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -46,7 +48,9 @@ public:
     // A row's click: plays that level when its row is not locked.
     void PlayLevel(int level);
 
-    // Configuration (set by the scene builder). Row i is catalogue index i.
+    // Configuration (set by the scene builder). Row i is catalogue index i; m_Rows is what
+    // m_MakeRows made, or was given.
+    std::function<std::vector<Row>()> m_MakeRows;
     std::vector<Row> m_Rows;
     engine::Ref<engine::GameObject> m_Panel;
     engine::Ref<engine::ScrollView> m_Scroll;
@@ -66,6 +70,7 @@ protected:
 
 private:
     void Refresh();
+    void SubscribeRows();
 
     engine::Disposables m_Disposables;
 };

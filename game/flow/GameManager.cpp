@@ -1,6 +1,7 @@
 #include "game/flow/GameManager.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -125,17 +126,18 @@ bool GameManager::KeepLevelInRange()
         engine::Log::Error("GameManager: no LevelManager is configured; no level is built");
         return false;
     }
-    const int count = m_LevelManager->GetLevelCount();
-    if (count <= 0) {
+    // The catalogue is read only as far as the levels asked for here.
+    if (!m_LevelManager->HasLevel(0)) {
         engine::Log::Error("GameManager: the level catalogue is empty; no level is built");
         return false;
     }
-    if (m_CurrentLevel < 0 || m_CurrentLevel >= count) {
+    if (!m_LevelManager->HasLevel(m_CurrentLevel)) {
         engine::Log::Warning("GameManager: stored level index " + std::to_string(m_CurrentLevel)
-            + " is outside the catalogue of " + std::to_string(count) + " levels; playing level 0");
+            + " is outside the catalogue of " + std::to_string(m_LevelManager->GetLevelCount())
+            + " levels; playing level 0");
         m_CurrentLevel = 0;
     }
-    if (m_ReplayLevel >= count) {
+    if (m_ReplayLevel >= 0 && !m_LevelManager->HasLevel(m_ReplayLevel)) {
         m_ReplayLevel = -1;
     }
     return true;
@@ -172,8 +174,7 @@ LevelManager* GameManager::GetLevelManager() const
 
 void GameManager::ReplayLevel(int level)
 {
-    const int count = m_LevelManager ? m_LevelManager->GetLevelCount() : 0;
-    if (level < 0 || level >= count) {
+    if (!m_LevelManager || !m_LevelManager->HasLevel(level)) {
         engine::Log::Warning("GameManager: there is no level " + std::to_string(level) + " to replay");
         return;
     }
@@ -220,9 +221,10 @@ void GameManager::OnLevelCompleted()
 void GameManager::AdvanceProgress()
 {
     m_ProgressMovedOn = true;
-    const int count = m_LevelManager ? m_LevelManager->GetLevelCount() : 0;
-    // Compared before adding, so neither value can pass INT_MAX.
-    m_CurrentLevel = m_CurrentLevel >= 0 && m_CurrentLevel < count - 1 ? m_CurrentLevel + 1 : 0;
+    // Compared before adding, so neither value can pass INT_MAX; past the last level comes the first.
+    const bool hasNext = m_LevelManager && m_CurrentLevel >= 0 && m_CurrentLevel < INT_MAX
+        && m_LevelManager->HasLevel(m_CurrentLevel + 1);
+    m_CurrentLevel = hasNext ? m_CurrentLevel + 1 : 0;
     if (m_CurrentLevelCount < MAX_LEVEL_COUNT) {
         m_CurrentLevelCount += 1;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -59,37 +60,90 @@ std::vector<std::string> ReadCatalogueEntries(const std::filesystem::path& path,
 
 LevelCatalogue LoadLevelCatalogue(const std::filesystem::path& path)
 {
-    LevelCatalogue catalogue;
-    const std::filesystem::path folder = path.parent_path();
-    const std::vector<std::string> entries = ReadCatalogueEntries(path, catalogue.errors);
-    std::vector<std::optional<std::filesystem::path>> files(entries.size());
-    std::vector<std::string> nameErrors(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        files[i] = engine::ResolveContentPath(folder, entries[i], nameErrors[i]);
+    LevelCatalogueReader reader(path);
+    reader.ReadAll();
+    return std::move(reader).Release();
+}
+
+LevelCatalogueReader::LevelCatalogueReader(const std::filesystem::path& path)
+    : m_Path(path)
+{
+    m_Entries = ReadCatalogueEntries(path, m_Catalogue.errors);
+}
+
+LevelCatalogueReader::LevelCatalogueReader(LevelCatalogue whole)
+    : m_Catalogue(std::move(whole))
+{ }
+
+bool LevelCatalogueReader::ReadLevels(std::size_t count)
+{
+    while (m_Catalogue.levels.size() < count && ReadMore(1)) { }
+    return m_Catalogue.levels.size() >= count;
+}
+
+bool LevelCatalogueReader::ReadMore(std::size_t entries)
+{
+    for (; entries > 0 && !Complete(); --entries) {
+        const std::size_t i = m_Next;
+        std::string nameError;
+        const std::optional<std::filesystem::path> file
+            = engine::ResolveContentPath(m_Path.parent_path(), m_Entries[i], nameError);
+        LevelFileResult result;
+        if (file) {
+            result = LoadLevelFile(*file);
+        } else {
+            result.error = "the name " + nameError;
+        }
+        Take(i, std::move(result));
+    }
+    return !Complete();
+}
+
+void LevelCatalogueReader::ReadAll()
+{
+    const std::size_t first = m_Next;
+    const std::size_t count = m_Entries.size() - first;
+    const std::filesystem::path folder = m_Path.parent_path();
+    std::vector<std::optional<std::filesystem::path>> files(count);
+    std::vector<std::string> nameErrors(count);
+    for (std::size_t i = 0; i < count; ++i)
+        files[i] = engine::ResolveContentPath(folder, m_Entries[first + i], nameErrors[i]);
 
     // The files are read and checked on a few threads (a level file's loader keeps to its own
     // data); the levels and messages are then taken in catalogue order.
-    std::vector<LevelFileResult> results(entries.size());
+    std::vector<LevelFileResult> results(count);
     std::atomic<std::size_t> next { 0 };
     const auto work = [&] {
-        for (std::size_t i = next++; i < entries.size(); i = next++) {
+        for (std::size_t i = next++; i < count; i = next++) {
             if (files[i])
                 results[i] = LoadLevelFile(*files[i]);
         }
     };
-    engine::ParallelRun(std::min<std::size_t>(CATALOGUE_LOAD_THREADS - 1, entries.size() / 8), work);
-
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string skipped = path.string() + ": level " + Shown(entries[i]) + " skipped: ";
-        if (!files[i]) {
-            catalogue.errors.push_back(skipped + "the name " + nameErrors[i]);
-            continue;
-        }
-        if (!results[i]) {
-            catalogue.errors.push_back(skipped + results[i].error);
-            continue;
-        }
-        catalogue.levels.push_back({ entries[i], std::move(*results[i].level) });
+    engine::ParallelRun(std::min<std::size_t>(CATALOGUE_LOAD_THREADS - 1, count / 8), work);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!files[i])
+            results[i].error = "the name " + nameErrors[i];
+        Take(first + i, std::move(results[i]));
     }
-    return catalogue;
+}
+
+void LevelCatalogueReader::Take(std::size_t entry, LevelFileResult result)
+{
+    m_Next = entry + 1;
+    if (!result) {
+        m_Catalogue.errors.push_back(
+            m_Path.string() + ": level " + Shown(m_Entries[entry]) + " skipped: " + result.error);
+        return;
+    }
+    m_Catalogue.levels.push_back({ m_Entries[entry], std::move(*result.level) });
+}
+
+std::vector<std::string> LevelCatalogueReader::TakeMessages()
+{
+    return std::exchange(m_Catalogue.errors, {});
+}
+
+LevelCatalogue LevelCatalogueReader::Release() &&
+{
+    return std::move(m_Catalogue);
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "game/common/LevelFile.h"
 #include "game/core/CoreSystems.h"
@@ -16,35 +17,74 @@
 #include "game/figure/MaterialColorManager.h"
 #include "game/levels/LevelCatalogue.h"
 
+namespace {
+// Entries of the catalogue read each frame once the first frame is on the screen.
+constexpr std::size_t CATALOGUE_ENTRIES_PER_FRAME = 2;
+} // namespace
+
 int LevelManager::GetLevelCount() const
 {
+    if (m_Catalogue) {
+        ReadCatalogue(-1);
+        return static_cast<int>(m_Catalogue->Levels().size());
+    }
     return static_cast<int>(m_LevelObjects.size());
 }
 
-LevelObject& LevelManager::GetLevelData(int level) const
+bool LevelManager::HasLevel(int level) const
+{
+    if (level < 0) {
+        return false;
+    }
+    if (m_Catalogue) {
+        return ReadCatalogue(level);
+    }
+    return static_cast<std::size_t>(level) < m_LevelObjects.size();
+}
+
+bool LevelManager::ReadCatalogue(int level) const
+{
+    bool found = true;
+    if (level < 0) {
+        m_Catalogue->ReadAll();
+    } else {
+        found = m_Catalogue->ReadLevels(static_cast<std::size_t>(level) + 1);
+    }
+    for (const std::string& message : m_Catalogue->TakeMessages()) {
+        engine::Log::Error(message);
+    }
+    return found;
+}
+
+void LevelManager::Update()
+{
+    if (m_Catalogue && !m_Catalogue->Complete() && engine::Time::FrameCount() > 1) {
+        m_Catalogue->ReadMore(CATALOGUE_ENTRIES_PER_FRAME);
+        for (const std::string& message : m_Catalogue->TakeMessages()) {
+            engine::Log::Error(message);
+        }
+    }
+}
+
+LevelObject& LevelManager::GetLevelData(int level)
 {
     return Template(m_Override ? m_OverrideLevel : level);
 }
 
-void LevelManager::SetCatalogue(const LevelCatalogue& catalogue)
+void LevelManager::SetCatalogue(std::shared_ptr<LevelCatalogueReader> catalogue)
 {
-    std::vector<engine::Ref<LevelObject>> templates;
-    m_LevelFiles.clear();
-    for (const LevelCatalogueEntry& entry : catalogue.levels) {
-        m_LevelFiles.push_back(entry.file);
-        auto data = std::make_shared<const LevelFileData>(entry.level);
-        templates.emplace_back(LevelObject::CreateTemplate(gameObject().GetScene(), &transform(), std::move(data)));
-    }
-    m_LevelObjects = std::move(templates);
+    m_Catalogue = std::move(catalogue);
+    m_LevelObjects.clear();
+    m_TemplateMade.clear();
 }
 
 std::string LevelManager::LevelFileName(int level) const
 {
-    if (level < 0 || level >= GetLevelCount()) {
+    if (!HasLevel(level)) {
         return {};
     }
-    if (static_cast<std::size_t>(level) < m_LevelFiles.size()) {
-        return m_LevelFiles[static_cast<std::size_t>(level)];
+    if (m_Catalogue) {
+        return m_Catalogue->Levels()[static_cast<std::size_t>(level)].file;
     }
     const LevelObject* object = m_LevelObjects[static_cast<std::size_t>(level)].Get();
     return object ? object->LevelName() : std::string();
@@ -142,13 +182,25 @@ engine::Notification<const LevelData&>& LevelManager::OnLevelLoaded()
     return notification;
 }
 
-LevelObject& LevelManager::Template(int level) const
+LevelObject& LevelManager::Template(int level)
 {
-    if (level < 0 || level >= GetLevelCount()) {
+    if (!HasLevel(level)) {
         throw std::out_of_range("LevelManager: level " + std::to_string(level) + " is outside the catalogue of "
             + std::to_string(GetLevelCount()));
     }
-    LevelObject* found = m_LevelObjects[static_cast<std::size_t>(level)].Get();
+    const auto at = static_cast<std::size_t>(level);
+    if (m_Catalogue) {
+        if (m_TemplateMade.size() <= at) {
+            m_TemplateMade.resize(at + 1, false);
+            m_LevelObjects.resize(at + 1);
+        }
+        if (!m_TemplateMade[at]) {
+            m_TemplateMade[at] = true;
+            auto data = std::make_shared<const LevelFileData>(m_Catalogue->Levels()[at].level);
+            m_LevelObjects[at] = LevelObject::CreateTemplate(gameObject().GetScene(), &transform(), std::move(data));
+        }
+    }
+    LevelObject* found = m_LevelObjects[at].Get();
     if (!found) {
         throw std::out_of_range("LevelManager: the template of level " + std::to_string(level) + " no longer exists");
     }

@@ -8,7 +8,13 @@
 //
 // Templates are LevelObjects on inactive objects that the catalogue's owner keeps alive across
 // loads (children of the game manager's object); copies belong to the scene and go with it.
+//
+// A catalogue given by SetCatalogue is read as far as it is asked for (HasLevel, a template,
+// the count): the first frame needs only the level it shows and those before it. The rest is
+// read a few entries a frame from the second frame on. Each level's template is made when the
+// level is first asked for; every message of a skipped entry is logged as its entry is read.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +26,7 @@
 #include "game/levels/LevelObject.h"
 
 class CoreSystems;
-struct LevelCatalogue;
+class LevelCatalogueReader;
 
 // What OnLevelLoaded carries: the level copy just placed in the scene.
 struct LevelData {
@@ -29,13 +35,16 @@ struct LevelData {
 
 class LevelManager : public engine::Component {
 public:
-    // Templates in the catalogue (the override does not change it).
+    // Templates in the catalogue (the override does not change it): the whole catalogue is
+    // read for it.
     int GetLevelCount() const;
+    // Whether the catalogue has a level at that index, reading it only that far.
+    bool HasLevel(int level) const;
     // The template at level, or at the override index while the override is set. An index
     // outside the catalogue throws std::out_of_range.
-    LevelObject& GetLevelData(int level) const;
+    LevelObject& GetLevelData(int level);
     // The catalogue's template at level, whatever the override (the level map lists them all).
-    LevelObject& CatalogueLevel(int level) const { return Template(level); }
+    LevelObject& CatalogueLevel(int level) { return Template(level); }
     // Builds the copy of that template and raises OnLevelLoaded with it. An index outside the
     // catalogue throws std::out_of_range.
     void LoadLevel(int level);
@@ -44,13 +53,13 @@ public:
     // remove themselves when disabled.
     static engine::Notification<const LevelData&>& OnLevelLoaded();
 
-    // Configuration. SetCatalogue makes one inactive template per level below this object
-    // and makes them the catalogue.
-    void SetCatalogue(const LevelCatalogue& catalogue);
+    // Configuration. SetCatalogue makes the catalogue's levels this one's, each template an
+    // inactive object below this object, made when its level is first asked for.
+    void SetCatalogue(std::shared_ptr<LevelCatalogueReader> catalogue);
     void SetLevelObjects(std::vector<engine::Ref<LevelObject>> levels)
     {
         m_LevelObjects = std::move(levels);
-        m_LevelFiles.clear();
+        m_Catalogue.reset();
     }
     void SetOverride(bool useOverride, int overrideLevel)
     {
@@ -72,16 +81,24 @@ public:
     // before each load. Without it the trace shows the index plus one.
     void SetShownNumber(int number) { m_ShownNumber = number; }
 
+protected:
+    void Update() override;
+
 private:
-    LevelObject& Template(int level) const;
+    LevelObject& Template(int level);
     LevelObject& BuildCopy(const LevelObject& source);
 
     int m_Level = 0;
     bool m_Override = false;
     int m_OverrideLevel = 0;
     std::optional<int> m_ShownNumber;
+    // Reads as far as level (-1: every entry) and logs the messages that came.
+    bool ReadCatalogue(int level) const;
+
+    // The templates; from a catalogue, index i is made when level i is first asked for.
     std::vector<engine::Ref<LevelObject>> m_LevelObjects;
-    std::vector<std::string> m_LevelFiles; // beside m_LevelObjects, when set from a catalogue
+    std::vector<bool> m_TemplateMade;
+    std::shared_ptr<LevelCatalogueReader> m_Catalogue;
     BrickSettings m_BrickSettings;
     engine::Ref<CoreSystems> m_CoreSystems;
 };

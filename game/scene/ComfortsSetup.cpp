@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -158,6 +159,62 @@ void BuildWinRecord(SceneContext& ctx, PlayRecorder& recorder)
     view.m_NewBest = &best;
 }
 
+// The map's rows, one for every catalogue level (the whole catalogue is read for them), in
+// the map's scrolled content.
+std::vector<LevelMapScreen::Row> MakeMapRows(
+    SceneContext& ctx, LevelManager& levels, LevelMapScreen& map, engine::UiRect& contentRect)
+{
+    HudBuilder b(ctx);
+    const int count = levels.GetLevelCount();
+    contentRect.sizeDelta = { 0.0f, count * ROW_HEIGHT };
+    GameObject& content = contentRect.gameObject();
+    std::vector<LevelMapScreen::Row> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    const std::string thumbnails = ctx.setup.contentDir + "/thumbnails/";
+    for (int i = 0; i < count; ++i) {
+        const LevelObject& level = levels.CatalogueLevel(i);
+        GameObject& row = ctx.scene.CreateObject("map-level-" + std::to_string(i), &content.transform());
+        auto& rowRect = row.AddComponent<engine::UiRect>();
+        rowRect.anchorMin = { 0.0f, 0.0f };
+        rowRect.anchorMax = { 1.0f, 0.0f };
+        rowRect.pivot = { 0.5f, 0.0f };
+        rowRect.sizeDelta = { -16.0f, ROW_HEIGHT - 16.0f };
+        rowRect.anchoredPosition = { 0.0f, i * ROW_HEIGHT + 8.0f };
+        LevelMapScreen::Row entry;
+        entry.background = &b.Shape(row, map.rowColor, engine::UiShape::RoundedRect, 40.0f);
+        entry.button = &row.AddComponent<engine::Button>();
+
+        const std::string stem = std::filesystem::path(levels.LevelFileName(i)).stem().string();
+        engine::Image& thumb = b.Shape(b.Box(row, "Thumbnail", { 0.0f, 0.5f }, { 144.0f, 144.0f }, { 92.0f, 0.0f }),
+            vec4(1.0f), engine::UiShape::Picture, 28.0f);
+        thumb.picture = thumbnails + stem + ".png";
+
+        engine::Text& name = b.Label(row, "Name", std::to_string(i + 1) + ". " + level.LevelName(), 50.0f,
+            { 0.0f, 0.5f }, { 470.0f, 64.0f }, { 425.0f, -30.0f }, INK);
+        name.alignment = engine::TextAlign::Left;
+        GameObject& pill = b.Box(row, "Difficulty", { 0.0f, 0.5f }, { 170.0f, 52.0f }, { 275.0f, 38.0f });
+        const vec4 pillColor = level.Difficulty == LevelDifficulty::Easy ? GREEN
+            : level.Difficulty == LevelDifficulty::Medium                ? ORANGE
+                                                                         : RED;
+        b.Shape(pill, pillColor, engine::UiShape::RoundedRect, 26.0f);
+        b.Label(pill, "Text", ToString(level.Difficulty), 36.0f, { 0.5f, 0.5f }, { 160.0f, 48.0f }, {}, WHITE).shadow
+            = true;
+        for (int s = 0; s < 3; ++s) {
+            entry.stars[static_cast<std::size_t>(s)]
+                = &b.Icon(row, UiIcon::Star, 52.0f, map.starOffColor, { 60.0f + s * 58.0f, 38.0f });
+        }
+        GameObject& tick = b.Box(row, "Won", { 1.0f, 0.5f }, { 84.0f, 84.0f }, { -80.0f, 0.0f });
+        b.Shape(tick, GREEN, engine::UiShape::Circle);
+        b.Icon(tick, UiIcon::Check, 52.0f, WHITE);
+        GameObject& lock = b.Box(row, "Locked", { 1.0f, 0.5f }, { 84.0f, 84.0f }, { -80.0f, 0.0f });
+        b.Icon(lock, UiIcon::Lock, 70.0f, SLATE);
+        entry.tick = &tick;
+        entry.lock = &lock;
+        rows.push_back(entry);
+    }
+    return rows;
+}
+
 void BuildMap(SceneContext& ctx, GameObject& hud)
 {
     HudBuilder b(ctx);
@@ -194,55 +251,25 @@ void BuildMap(SceneContext& ctx, GameObject& hud)
     auto& scroll = viewport.AddComponent<engine::ScrollView>();
     GameObject& content = ctx.scene.CreateObject("Content", &viewport.transform());
     auto& contentRect = content.AddComponent<engine::UiRect>();
-    const int count = levels->GetLevelCount();
     contentRect.anchorMin = { 0.0f, 0.0f };
     contentRect.anchorMax = { 1.0f, 0.0f };
     contentRect.pivot = { 0.5f, 0.0f };
-    contentRect.sizeDelta = { 0.0f, count * ROW_HEIGHT };
     scroll.content = &contentRect;
 
-    const std::string thumbnails = ctx.setup.contentDir + "/thumbnails/";
-    for (int i = 0; i < count; ++i) {
-        const LevelObject& level = levels->CatalogueLevel(i);
-        GameObject& row = ctx.scene.CreateObject("map-level-" + std::to_string(i), &content.transform());
-        auto& rowRect = row.AddComponent<engine::UiRect>();
-        rowRect.anchorMin = { 0.0f, 0.0f };
-        rowRect.anchorMax = { 1.0f, 0.0f };
-        rowRect.pivot = { 0.5f, 0.0f };
-        rowRect.sizeDelta = { -16.0f, ROW_HEIGHT - 16.0f };
-        rowRect.anchoredPosition = { 0.0f, i * ROW_HEIGHT + 8.0f };
-        LevelMapScreen::Row entry;
-        entry.background = &b.Shape(row, map.rowColor, engine::UiShape::RoundedRect, 40.0f);
-        entry.button = &row.AddComponent<engine::Button>();
-
-        const std::string stem = std::filesystem::path(levels->LevelFileName(i)).stem().string();
-        engine::Image& thumb = b.Shape(b.Box(row, "Thumbnail", { 0.0f, 0.5f }, { 144.0f, 144.0f }, { 92.0f, 0.0f }),
-            vec4(1.0f), engine::UiShape::Picture, 28.0f);
-        thumb.picture = thumbnails + stem + ".png";
-
-        engine::Text& name = b.Label(row, "Name", std::to_string(i + 1) + ". " + level.LevelName(), 50.0f,
-            { 0.0f, 0.5f }, { 470.0f, 64.0f }, { 425.0f, -30.0f }, INK);
-        name.alignment = engine::TextAlign::Left;
-        GameObject& pill = b.Box(row, "Difficulty", { 0.0f, 0.5f }, { 170.0f, 52.0f }, { 275.0f, 38.0f });
-        const vec4 pillColor = level.Difficulty == LevelDifficulty::Easy ? GREEN
-            : level.Difficulty == LevelDifficulty::Medium                ? ORANGE
-                                                                         : RED;
-        b.Shape(pill, pillColor, engine::UiShape::RoundedRect, 26.0f);
-        b.Label(pill, "Text", ToString(level.Difficulty), 36.0f, { 0.5f, 0.5f }, { 160.0f, 48.0f }, {}, WHITE).shadow
-            = true;
-        for (int s = 0; s < 3; ++s) {
-            entry.stars[static_cast<std::size_t>(s)]
-                = &b.Icon(row, UiIcon::Star, 52.0f, map.starOffColor, { 60.0f + s * 58.0f, 38.0f });
+    // Made when the map first opens: the scene, the setup, the assets and the tuning outlive
+    // the map; the catalogue and the content outlive it too (the content is the map's own).
+    map.m_MakeRows = [scene = &ctx.scene, setup = &ctx.setup, assets = &ctx.assets, tuning = &ctx.tuning,
+                         levels = engine::Ref<LevelManager>(levels), map = engine::Ref<LevelMapScreen>(map),
+                         contentRect = engine::Ref<engine::UiRect>(contentRect)]() {
+        LevelManager* catalogue = levels.Get();
+        LevelMapScreen* screen = map.Get();
+        engine::UiRect* rect = contentRect.Get();
+        if (!catalogue || !screen || !rect) {
+            return std::vector<LevelMapScreen::Row> {};
         }
-        GameObject& tick = b.Box(row, "Won", { 1.0f, 0.5f }, { 84.0f, 84.0f }, { -80.0f, 0.0f });
-        b.Shape(tick, GREEN, engine::UiShape::Circle);
-        b.Icon(tick, UiIcon::Check, 52.0f, WHITE);
-        GameObject& lock = b.Box(row, "Locked", { 1.0f, 0.5f }, { 84.0f, 84.0f }, { -80.0f, 0.0f });
-        b.Icon(lock, UiIcon::Lock, 70.0f, SLATE);
-        entry.tick = &tick;
-        entry.lock = &lock;
-        map.m_Rows.push_back(entry);
-    }
+        SceneContext later { *scene, *setup, *assets, *tuning };
+        return MakeMapRows(later, *catalogue, *screen, *rect);
+    };
     map.m_Panel = &panel;
     map.m_Scroll = &scroll;
     map.m_OpenButton = &open;

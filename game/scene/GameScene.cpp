@@ -1,10 +1,12 @@
 #include "game/scene/GameScene.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <filesystem>
 #include <future>
 #include <map>
+#include <memory>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/ContentPath.h"
@@ -88,16 +90,16 @@ std::map<std::string, std::future<LevelCatalogue>>& PreparedCatalogues()
     return prepared;
 }
 
-std::map<std::string, LevelCatalogue>& CatalogueCache()
+std::map<std::string, std::shared_ptr<LevelCatalogueReader>>& CatalogueCache()
 {
-    static std::map<std::string, LevelCatalogue> cache;
+    static std::map<std::string, std::shared_ptr<LevelCatalogueReader>> cache;
     return cache;
 }
 
-// The catalogue the game plays, read once per run (every reload of the scene reuses it), its
-// messages logged when it is first taken. isFile tells a one-level catalogue made from a
-// level file.
-const LevelCatalogue& Catalogue(const GameSceneSetup& setup, int& overrideIndex, bool& isFile)
+// The catalogue the game plays, one per run (every reload of the scene reuses it): a prepared
+// one whole, else read as far as the game asks (LevelManager logs the messages as they come).
+// isFile tells a one-level catalogue made from a level file.
+std::shared_ptr<LevelCatalogueReader> Catalogue(const GameSceneSetup& setup, int& overrideIndex, bool& isFile)
 {
     const CatalogueSource source = SourceOf(setup.contentDir, setup.levelOverride);
     overrideIndex = source.overrideIndex;
@@ -107,16 +109,15 @@ const LevelCatalogue& Catalogue(const GameSceneSetup& setup, int& overrideIndex,
     if (it != cache.end()) {
         return it->second;
     }
-    LevelCatalogue catalogue;
+    std::shared_ptr<LevelCatalogueReader> catalogue;
     auto prepared = PreparedCatalogues().find(source.key);
     if (prepared != PreparedCatalogues().end()) {
-        catalogue = prepared->second.get();
+        catalogue = std::make_shared<LevelCatalogueReader>(prepared->second.get());
         PreparedCatalogues().erase(prepared);
+    } else if (source.isFile) {
+        catalogue = std::make_shared<LevelCatalogueReader>(ReadCatalogue(true, setup.contentDir, setup.levelOverride));
     } else {
-        catalogue = ReadCatalogue(source.isFile, setup.contentDir, setup.levelOverride);
-    }
-    for (const auto& e : catalogue.errors) {
-        engine::Log::Error(e);
+        catalogue = std::make_shared<LevelCatalogueReader>(setup.contentDir + "/levels/catalogue.json");
     }
     return cache.emplace(source.key, std::move(catalogue)).first->second;
 }
@@ -141,23 +142,25 @@ void BuildFlow(SceneContext& ctx)
 
     int overrideIndex = -1;
     bool levelFile = false;
-    const LevelCatalogue& catalogue = Catalogue(ctx.setup, overrideIndex, levelFile);
-    // A later load's copy destroys itself in its creation step: it gets no templates (one per
-    // level, each with its own copy of the level's data).
+    std::shared_ptr<LevelCatalogueReader> catalogue = Catalogue(ctx.setup, overrideIndex, levelFile);
+    // A later load's copy destroys itself in its creation step: it gets no catalogue.
     if (!kept) {
         levels.SetCatalogue(catalogue);
     }
     // A level file is played outside the catalogue: its win must not move the player's saved
     // progress (its one-level catalogue would bring the stored index to 0).
     manager.SetProgressInStore(!levelFile);
-    if (overrideIndex >= 0) {
-        if (overrideIndex < static_cast<int>(catalogue.levels.size())) {
+    // Read as far as the level the override names, or the first (the catalogue's own messages
+    // are logged here); the saved progress may ask for more once the game manager has read it.
+    LevelManager& playing = ctx.levelManager ? *ctx.levelManager : levels;
+    if (playing.HasLevel(std::max(overrideIndex, 0))) {
+        if (overrideIndex >= 0) {
             levels.SetOverride(true, overrideIndex);
-        } else {
-            engine::Log::Error("--level " + ctx.setup.levelOverride + ": the catalogue has "
-                + std::to_string(catalogue.levels.size()) + " levels (0 to "
-                + std::to_string(static_cast<int>(catalogue.levels.size()) - 1) + ")");
         }
+    } else if (overrideIndex >= 0) {
+        const int count = playing.GetLevelCount();
+        engine::Log::Error("--level " + ctx.setup.levelOverride + ": the catalogue has " + std::to_string(count)
+            + " levels (0 to " + std::to_string(count - 1) + ")");
     }
 
     ctx.scene.CreateObject("SocialSdkInit").AddComponent<SocialSdkInit>();

@@ -102,6 +102,43 @@ TEST(LevelCatalogue, BadEntriesAreReportedByNameAndSkipped)
     EXPECT_NE(catalogue.errors[1].find("missing.json"), std::string::npos) << catalogue.errors[1];
     EXPECT_NE(catalogue.errors[2].find("broken.json"), std::string::npos) << catalogue.errors[2];
 
+    // Read in steps, as far as each level is asked for, it gives the same levels and messages.
+    struct Steps {
+        const char* name;
+        void (*read)(LevelCatalogueReader&);
+    } steps[] = {
+        { "whole", [](LevelCatalogueReader& r) { r.ReadAll(); } },
+        { "one entry at a time",
+            [](LevelCatalogueReader& r) {
+                while (r.ReadMore(1)) { }
+            } },
+        { "the first level, then the rest",
+            [](LevelCatalogueReader& r) {
+                EXPECT_TRUE(r.ReadLevels(1));
+                EXPECT_FALSE(r.Complete()) << "read past the first level";
+                r.ReadAll();
+            } },
+        { "the second level, then past the end",
+            [](LevelCatalogueReader& r) {
+                EXPECT_TRUE(r.ReadLevels(2));
+                EXPECT_FALSE(r.ReadLevels(3));
+                EXPECT_TRUE(r.Complete());
+            } },
+    };
+    for (const Steps& s : steps) {
+        SCOPED_TRACE(s.name);
+        LevelCatalogueReader reader(dir / "catalogue.json");
+        std::vector<std::string> messages = reader.TakeMessages();
+        s.read(reader);
+        for (std::string& m : reader.TakeMessages()) {
+            messages.push_back(std::move(m));
+        }
+        EXPECT_EQ(messages, catalogue.errors);
+        ASSERT_EQ(reader.Levels().size(), 2u);
+        EXPECT_EQ(reader.Levels()[1].file, "good.json");
+        EXPECT_TRUE(reader.TakeMessages().empty());
+    }
+
     std::ofstream(dir / "catalogue.json") << R"(["good.json"])";
     LevelCatalogue wrongShape = LoadLevelCatalogue(dir / "catalogue.json");
     EXPECT_TRUE(wrongShape.levels.empty());
