@@ -1,56 +1,74 @@
 #include "game/figure/FigureCoverage.h"
 
+#include <algorithm>
+
 #include "engine/gfx/MeshFactory.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "game/figure/LegoBlock.h"
 
-std::int64_t FigureCoverage::Key(int x, int layer, int z)
-{
-    // 21 bits a coordinate: more than a level may hold, negative ones included.
-    constexpr std::int64_t SPAN = 1 << 21;
-    constexpr std::int64_t HALF = SPAN / 2;
-    return ((x + HALF) * SPAN + (layer + HALF)) * SPAN + (z + HALF);
-}
-
 bool FigureCoverage::Occupied(int x, int layer, int z) const
 {
-    return m_Cells.contains(Key(x, layer, z));
+    return m_Cells.Find({ x, layer, z }) != CellGrid::NONE;
 }
 
 void FigureCoverage::Build(const std::vector<engine::Ref<LegoBlock>>& bricks)
 {
-    m_Cells.clear();
-    m_AllCells.clear();
     m_Entries.clear();
+    m_ByBrick.clear();
     m_Entries.reserve(bricks.size());
-    m_Cells.reserve(bricks.size() * 2);
-    m_AllCells.reserve(bricks.size() * 2);
+    glm::ivec3 low(0);
+    glm::ivec3 high(-1);
+    std::size_t cells = 0;
     for (const auto& ref : bricks) {
         if (LegoBlock* b = ref.Get(); b && !b->WasRemoved() && b->m_HasGridCell) {
-            m_Entries[b] = Entry { ref, true, 0 };
-            Place(*b, true);
+            Entry entry;
+            entry.brick = b;
+            entry.cell = b->m_GridCell;
+            entry.extent = glm::ivec2(b->m_GridExtent.x, b->m_GridExtent.y);
+            const glm::ivec3 last = entry.cell + glm::ivec3(entry.extent.x - 1, 0, entry.extent.y - 1);
+            low = m_Entries.empty() ? entry.cell : glm::min(low, entry.cell);
+            high = m_Entries.empty() ? last : glm::max(high, last);
+            cells += static_cast<std::size_t>(std::max(0, entry.extent.x * entry.extent.y));
+            m_Entries.push_back(entry);
         }
     }
+    m_Cells.Reset(low, high, cells);
+    m_AllCells.Reset(low, high, cells);
+    m_ByBrick.reserve(m_Entries.size());
+    for (std::size_t i = 0; i < m_Entries.size(); ++i) {
+        Place(m_Entries[i], true);
+        m_ByBrick.emplace_back(m_Entries[i].brick, static_cast<int>(i));
+    }
+    std::sort(m_ByBrick.begin(), m_ByBrick.end());
     // In the list's order, which is the order the bricks lie in memory (each one's look
     // depends only on the cells, so any order gives the same).
-    for (const auto& ref : bricks) {
-        if (LegoBlock* b = ref.Get(); b && m_Entries.contains(b)) {
-            Refresh(*b);
-        }
+    for (const Entry& entry : m_Entries) {
+        Refresh(*entry.brick, &entry);
     }
 }
 
-void FigureCoverage::Place(LegoBlock& brick, bool covering)
+FigureCoverage::Entry* FigureCoverage::Find(const LegoBlock& brick)
 {
-    const glm::ivec3 c = brick.m_GridCell;
-    for (int x = 0; x < brick.m_GridExtent.x; ++x) {
-        for (int z = 0; z < brick.m_GridExtent.y; ++z) {
-            const std::int64_t key = Key(c.x + x, c.y, c.z + z);
-            m_AllCells[key] = &brick;
+    auto it = std::lower_bound(m_ByBrick.begin(), m_ByBrick.end(), &brick,
+        [](const std::pair<const LegoBlock*, int>& e, const LegoBlock* b) { return e.first < b; });
+    if (it == m_ByBrick.end() || it->first != &brick) {
+        return nullptr;
+    }
+    Entry& entry = m_Entries[static_cast<std::size_t>(it->second)];
+    return entry.left ? nullptr : &entry;
+}
+
+void FigureCoverage::Place(const Entry& entry, bool covering)
+{
+    const int index = static_cast<int>(&entry - m_Entries.data());
+    for (int x = 0; x < entry.extent.x; ++x) {
+        for (int z = 0; z < entry.extent.y; ++z) {
+            const glm::ivec3 cell = entry.cell + glm::ivec3(x, 0, z);
+            m_AllCells.Set(cell, index);
             if (covering) {
-                m_Cells[key] = &brick;
-            } else if (auto it = m_Cells.find(key); it != m_Cells.end() && it->second == &brick) {
-                m_Cells.erase(it);
+                m_Cells.Set(cell, index);
+            } else if (m_Cells.Find(cell) == index) {
+                m_Cells.Erase(cell);
             }
         }
     }
@@ -58,75 +76,71 @@ void FigureCoverage::Place(LegoBlock& brick, bool covering)
 
 void FigureCoverage::Leave(LegoBlock& brick)
 {
-    auto it = m_Entries.find(&brick);
-    if (it == m_Entries.end()) {
+    Entry* entry = Find(brick);
+    if (!entry) {
         return;
     }
-    Place(brick, false);
-    m_Entries.erase(it);
-    const glm::ivec3 c = brick.m_GridCell;
-    for (int x = 0; x < brick.m_GridExtent.x; ++x) {
-        for (int z = 0; z < brick.m_GridExtent.y; ++z) {
-            m_AllCells.erase(Key(c.x + x, c.y, c.z + z));
+    Place(*entry, false);
+    entry->left = true;
+    for (int x = 0; x < entry->extent.x; ++x) {
+        for (int z = 0; z < entry->extent.y; ++z) {
+            m_AllCells.Erase(entry->cell + glm::ivec3(x, 0, z));
         }
     }
-    Refresh(brick);
+    Refresh(brick, nullptr);
     RefreshAround(brick);
 }
 
 void FigureCoverage::SetMoving(LegoBlock& brick, bool moving)
 {
-    auto it = m_Entries.find(&brick);
-    if (it == m_Entries.end()) {
-        return;
+    if (Entry* entry = Find(brick)) {
+        entry->moves = std::max(0, entry->moves + (moving ? 1 : -1));
+        Update(*entry);
     }
-    it->second.moves = std::max(0, it->second.moves + (moving ? 1 : -1));
-    Update(brick, it->second);
 }
 
 void FigureCoverage::SetSeeThrough(LegoBlock& brick, bool seeThrough)
 {
-    auto it = m_Entries.find(&brick);
-    if (it == m_Entries.end()) {
-        return;
+    if (Entry* entry = Find(brick)) {
+        entry->seeThrough = seeThrough;
+        Update(*entry);
     }
-    it->second.seeThrough = seeThrough;
-    Update(brick, it->second);
 }
 
-void FigureCoverage::Update(LegoBlock& brick, Entry& entry)
+void FigureCoverage::Update(Entry& entry)
 {
     const bool covering = entry.moves == 0 && !entry.seeThrough;
     if (covering == entry.covering) {
         return;
     }
     entry.covering = covering;
-    Place(brick, covering);
-    Refresh(brick);
-    RefreshAround(brick);
+    Place(entry, covering);
+    Refresh(*entry.brick, &entry);
+    RefreshAround(*entry.brick);
 }
 
 void FigureCoverage::RefreshAround(const LegoBlock& brick)
 {
     const glm::ivec3 c = brick.m_GridCell;
-    std::vector<LegoBlock*> seen;
+    std::vector<int> seen;
     for (int layer = c.y - 1; layer <= c.y + 1; ++layer) {
         for (int x = c.x - 1; x <= c.x + brick.m_GridExtent.x; ++x) {
             for (int z = c.z - 1; z <= c.z + brick.m_GridExtent.y; ++z) {
-                auto it = m_AllCells.find(Key(x, layer, z));
-                if (it != m_AllCells.end() && it->second != &brick
-                    && std::find(seen.begin(), seen.end(), it->second) == seen.end()) {
-                    seen.push_back(it->second);
+                const int index = m_AllCells.Find({ x, layer, z });
+                if (index != CellGrid::NONE && m_Entries[static_cast<std::size_t>(index)].brick != &brick
+                    && std::find(seen.begin(), seen.end(), index) == seen.end()) {
+                    seen.push_back(index);
                 }
             }
         }
     }
-    for (LegoBlock* b : seen) {
-        Refresh(*b);
+    for (const int index : seen) {
+        const Entry& entry = m_Entries[static_cast<std::size_t>(index)];
+        Refresh(*entry.brick, entry.left ? nullptr : &entry);
     }
 }
 
-void FigureCoverage::Refresh(LegoBlock& brick)
+void FigureCoverage::Refresh(LegoBlock& brick, const Entry* entry) const
 {
     if (brick.m_BlockRenderers.empty()) {
         return;
@@ -136,8 +150,7 @@ void FigureCoverage::Refresh(LegoBlock& brick)
         return;
     }
     const Vector2Int studs = brick.BlockDimension();
-    auto it = m_Entries.find(&brick);
-    if (it == m_Entries.end() || !it->second.covering) {
+    if (!entry || !entry->covering) {
         shell->SetMesh(engine::MeshFactory::Brick(studs.x, studs.y));
         return;
     }

@@ -10,13 +10,11 @@
 // neighbours from that moment, and is itself drawn whole meanwhile. The brick's shell renderer gets the part mesh of
 // its footprint (MeshFactory::BrickPart), whose vertices and bounds are those of the whole brick.
 
-#include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 #include "engine/core/Object.h"
+#include "game/common/CellGrid.h"
 
 class LegoBlock;
 
@@ -34,21 +32,29 @@ public:
 
 private:
     struct Entry {
-        engine::Ref<LegoBlock> brick;
+        LegoBlock* brick = nullptr;
+        glm::ivec3 cell { 0 }; // its grid cell and extent, as the brick has them
+        glm::ivec2 extent { 0 };
         bool covering = true;
         int moves = 0; // moves under way
         bool seeThrough = false;
+        bool left = false; // it left the figure
     };
-    static std::int64_t Key(int x, int layer, int z);
     bool Occupied(int x, int layer, int z) const;
-    void Place(LegoBlock& brick, bool covering);
+    // The brick's entry, or nothing when it is not (or no longer) part of the figure.
+    Entry* Find(const LegoBlock& brick);
+    void Place(const Entry& entry, bool covering);
     // Covers again, or no more, after a change of its entry.
-    void Update(LegoBlock& brick, Entry& entry);
+    void Update(Entry& entry);
     // Gives every brick in or around the cells of this one its part mesh anew.
     void RefreshAround(const LegoBlock& brick);
-    void Refresh(LegoBlock& brick);
+    // Its part mesh for what is around it (the whole brick without an entry).
+    void Refresh(LegoBlock& brick, const Entry* entry) const;
 
-    std::unordered_map<std::int64_t, LegoBlock*> m_Cells; // covering bricks by cell
-    std::unordered_map<const LegoBlock*, Entry> m_Entries;
-    std::unordered_map<std::int64_t, LegoBlock*> m_AllCells; // every brick of the figure by cell
+    // Entries stay where they are while the figure stands (cells name them by their place);
+    // one that leaves is marked so.
+    std::vector<Entry> m_Entries;
+    std::vector<std::pair<const LegoBlock*, int>> m_ByBrick; // (brick, entry), by brick
+    CellGrid m_Cells; // covering bricks' entries by cell
+    CellGrid m_AllCells; // every brick of the figure's entry by cell
 };
