@@ -45,7 +45,7 @@ layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
+flat out vec4 vColor;       // one colour an instance: nothing to interpolate
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -63,7 +63,7 @@ void main() {
 const char* MESH_FS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;             // rgb already linear (the instance colours are converted once)
+flat in vec4 vColor;        // rgb already linear (the instance colours are converted once)
 uniform vec3 uCameraPos;
 uniform vec3 uToLight;      // unit vector towards the light
 uniform vec3 uLightColor;   // colour times intensity
@@ -463,8 +463,11 @@ struct GlRenderer::State {
 
     // The passes of one frame, in the order RenderFrame runs them.
 
-    // Binds the scene framebuffer and clears colour and depth.
-    void ClearScene(int w, int h)
+    // Binds the scene framebuffer. Without a backdrop to follow, clears colour and depth; the
+    // backdrop covers every pixel and writes the far depth itself, so a clear before it would
+    // only fill every pixel twice (on a software renderer a clear costs about as much as the
+    // backdrop).
+    void BeginScene(int w, int h, bool backdropFollows)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, SceneFbo());
         glViewport(0, 0, w, h);
@@ -472,16 +475,20 @@ struct GlRenderer::State {
         glDisable(GL_BLEND);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
-        glClearColor(0.2f, 0.2f, 0.22f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!backdropFollows) {
+            glClearColor(0.2f, 0.2f, 0.22f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
     }
 
-    // The camera's gradient behind everything (not counted as a scene draw).
+    // The camera's gradient behind everything, at the far plane: its depth (1, what a clear
+    // writes) is written too, whatever was there (not counted as a scene draw).
     void DrawBackground(const Camera& camera)
     {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
         glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
         glUseProgram(background.id);
         glUniform4fv(background.Uniform("uTop"), 1, glm::value_ptr(camera.backgroundTop));
         glUniform4fv(background.Uniform("uBottom"), 1, glm::value_ptr(camera.backgroundBottom));
@@ -530,8 +537,8 @@ struct GlRenderer::State {
         }
     }
 
-    // Opaque first (by queue, then grouped by state), then transparent back to front, so
-    // neighbouring items with equal keys form one batch.
+    // Opaque first (by queue, then grouped by state, near to far within a batch), then
+    // transparent back to front, so neighbouring items with equal keys form one batch.
     void SortItems()
     {
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -556,8 +563,10 @@ struct GlRenderer::State {
                 }
                 return a.distance > b.distance;
             }
-            return std::tie(a.key.lit, a.key.depthWrite, a.key.mesh, a.key.subMesh)
-                < std::tie(b.key.lit, b.key.depthWrite, b.key.mesh, b.key.subMesh);
+            // Near to far within a batch: what lies behind is then mostly rejected by the depth
+            // test before its pixels are shaded.
+            return std::tie(a.key.lit, a.key.depthWrite, a.key.mesh, a.key.subMesh, a.distance)
+                < std::tie(b.key.lit, b.key.depthWrite, b.key.mesh, b.key.subMesh, b.distance);
         });
     }
 
@@ -830,8 +839,9 @@ void GlRenderer::RenderFrame()
         s.PurgeMeshes();
     }
 
-    s.ClearScene(w, h);
-    if (Camera* camera = Camera::Main()) {
+    Camera* camera = Camera::Main();
+    s.BeginScene(w, h, camera != nullptr);
+    if (camera) {
         s.DrawBackground(*camera);
         const glm::vec3 cameraPos = camera->transform().Position();
         s.GatherItems(m_Engine.Service<RenderRegistry>().Renderers(), cameraPos, m_Stats);

@@ -158,6 +158,34 @@ TEST_F(GlScene, BrickIsDrawnInItsColourWhereTheCameraProjectsIt)
     EXPECT_EQ(Dominant(PixelAt(cases[0].position + glm::vec3(0.0f, 0.6f, -1.0f))), -1);
 }
 
+// Every frame starts from the far depth and the backdrop: a brick that steps back behind where
+// it stood the frame before is drawn, and where it stood shows the backdrop again; offscreen,
+// multisampled and straight into the window.
+TEST_F(GlScene, EachFrameStartsAfreshBehindABrickThatMovedAway)
+{
+    m_Camera->backgroundTop = m_Camera->backgroundBottom = { 0.05f, 0.05f, 0.05f, 1 };
+    LookFrom({ 0, 0.6f, -10 }, { 0, 0.6f, 0 });
+    MeshRenderer& brick = AddBrick(2, 1, { 0, 0, 0 }, Material::Create("Red", { 0.9f, 0.1f, 0.1f, 1 }));
+    const struct {
+        int samples;
+        bool drawToWindow;
+    } setups[] = { { 0, false }, { 4, false }, { 0, true } };
+    for (const auto& setup : setups) {
+        GlRenderer::Options options;
+        options.msaaSamples = setup.samples;
+        options.drawToWindow = setup.drawToWindow;
+        m_Renderer = &m_Engine->InstallService<Renderer>(std::make_unique<GlRenderer>(*m_Engine, options));
+        brick.transform().SetPosition({ 0, 0, 0 });
+        Draw();
+        const glm::vec3 nearEdge(0.9f, 0.6f, -0.5f); // within the near brick, outside the far one
+        EXPECT_EQ(Dominant(PixelAt(nearEdge)), 0) << setup.samples << " samples";
+        brick.transform().SetPosition({ 0, 0, 6 });
+        Draw();
+        EXPECT_EQ(Dominant(PixelAt({ 0, 0.6f, 5.5f })), 0) << setup.samples << " samples";
+        EXPECT_EQ(Dominant(PixelAt(nearEdge)), -1) << setup.samples << " samples";
+    }
+}
+
 TEST_F(GlScene, TransparentBrickBlendsOverWhatIsBehind)
 {
     m_Camera->backgroundTop = m_Camera->backgroundBottom = { 0.05f, 0.05f, 0.05f, 1 };
