@@ -90,9 +90,8 @@ int RunWindow(const Options& options)
         engine::Log::Warning("no window could be opened; running headless instead");
         return RunHeadless(options);
     }
-    // The UI's glyphs are drawn and the sound device opened while the scene is built; the UI
-    // renderer is made after.
-    engine::UiRenderer::PrepareFonts();
+    // The sound device is opened while the scene is built; the UI renderer is made after (it
+    // draws the glyphs the first frame shows when that frame is drawn).
     engine::AudioDevice::PrepareOutput();
     session.SetScreenshotHandler([&eng](const std::string& path, std::string& error) {
         engine::Renderer* r = eng.FindService<engine::Renderer>();

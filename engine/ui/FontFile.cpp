@@ -45,31 +45,36 @@ bool TablesInside(const std::vector<unsigned char>& data, std::size_t fontStart)
 
 } // namespace
 
-bool IsTrueTypeFontFile(const std::string& path, std::string& reason)
+std::vector<unsigned char> ReadTrueTypeFontFile(const std::string& path, std::string& reason)
 {
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
         reason = "is not a file";
-        return false;
+        return {};
     }
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.eof() && in.fail()) {
         reason = "cannot be read";
-        return false;
+        return {};
     }
     if (data.empty()) {
         reason = "is empty";
-        return false;
+        return {};
     }
     const int start = data.size() >= 12 ? stbtt_GetFontOffsetForIndex(data.data(), 0) : -1;
     stbtt_fontinfo info;
     if (start < 0 || !TablesInside(data, static_cast<std::size_t>(start))
         || !stbtt_InitFont(&info, data.data(), start)) {
         reason = "is not a TrueType font";
-        return false;
+        return {};
     }
-    return true;
+    return data;
+}
+
+bool IsTrueTypeFontFile(const std::string& path, std::string& reason)
+{
+    return !ReadTrueTypeFontFile(path, reason).empty();
 }
 
 } // namespace engine

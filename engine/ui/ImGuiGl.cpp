@@ -99,29 +99,40 @@ bool ImGuiGl::Init(bool gles)
     ImGuiIO& io = ImGui::GetIO();
     io.BackendRendererName = "zezod-gl";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
     glGenTextures(1, &m_FontTexture);
     glBindTexture(GL_TEXTURE_2D, m_FontTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // The coverage alone, a quarter of the memory (in the browser a quarter of the upload and no
-    // RGBA copy: 30-90 ms of its start), sampled as white with it in alpha: the same values as
-    // the white RGBA form.
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
 #ifndef __EMSCRIPTEN__
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
 #endif
+    glBindTexture(GL_TEXTURE_2D, 0);
+    UploadFontAtlas();
+    return true;
+}
+
+void ImGuiGl::UploadFontAtlas()
+{
+    if (!m_FontTexture) {
+        return;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    // The coverage alone, a quarter of the memory (in the browser a quarter of the upload and no
+    // RGBA copy: 30-90 ms of its start), sampled as white with it in alpha: the same values as
+    // the white RGBA form.
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    glBindTexture(GL_TEXTURE_2D, m_FontTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(m_FontTexture)));
-    return true;
 }
 
 void ImGuiGl::Shutdown()

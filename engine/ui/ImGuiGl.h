@@ -14,6 +14,7 @@
 // Use (the ImGui context current, its fonts added):
 //   ImGuiGl gl;
 //   if (!gl.Init(gles)) { ... }          // compiles the program, uploads the font atlas
+//   gl.UploadFontAtlas();                 // whenever the atlas was built again
 //   ImGui::Render(); gl.Render(*ImGui::GetDrawData());
 //   gl.Shutdown();                        // before the GL context goes
 
@@ -30,6 +31,8 @@ public:
 
     // False (the compiler's message logged) when the program does not compile or link.
     bool Init(bool gles);
+    // Uploads the font atlas's pixels again (after it was built anew), into the same texture.
+    void UploadFontAtlas();
     void Render(const ImDrawData& data);
     // Frees the program, the buffers and the font texture (also done by the destructor).
     void Shutdown();

@@ -1,10 +1,8 @@
 #include "engine/ui/UiRenderer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,12 +21,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LateContent.h"
 #include "engine/core/Log.h"
-#include "engine/core/Parallel.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/GlApi.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Screen.h"
 #include "engine/ui/FontFile.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/ImGuiGl.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -42,28 +40,24 @@ using namespace gl;
 
 namespace {
 
-// Glyphs are rasterised at these pixel sizes; a label uses the smallest that is not much
-// smaller than its size on screen, so both small and large text stay sharp.
-constexpr std::array<float, 3> FONT_PIXEL_SIZES { 28.0f, 56.0f, 112.0f };
-
-// A candidate that exists but is not a font is named once; the search goes on.
-bool IsFontFile(const std::string& path)
+// The bytes of a candidate font file; empty when there is no such file or it is not a font. A
+// candidate that exists but is not a font is named once; the search goes on.
+std::vector<unsigned char> ReadFontFile(const std::string& path)
 {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) {
-        return false;
+        return {};
     }
     std::string reason;
-    if (IsTrueTypeFontFile(path, reason)) {
-        return true;
-    }
+    std::vector<unsigned char> bytes = ReadTrueTypeFontFile(path, reason);
     static std::set<std::string> told;
-    if (told.insert(path).second) {
+    if (bytes.empty() && told.insert(path).second) {
         Log::Error("UI: the font file " + path + " " + reason + "; it is not used");
     }
-    return false;
+    return bytes;
 }
 
+// The file fc-match names for pattern, when it is one stb_truetype can read.
 std::string FcMatch(const char* pattern)
 {
     const std::string command = std::string("fc-match -f '%{file}' '") + pattern + "' 2>/dev/null";
@@ -79,7 +73,42 @@ std::string FcMatch(const char* pattern)
     pclose(pipe);
     const auto ext = std::filesystem::path(out).extension().string();
     // stb_truetype reads TrueType outlines; skip bitmap and Type 1 fonts fc-match may offer.
-    return (ext == ".ttf" || ext == ".otf" || ext == ".TTF") && IsFontFile(out) ? out : std::string();
+    return ext == ".ttf" || ext == ".otf" || ext == ".TTF" ? out : std::string();
+}
+
+struct FontCandidate {
+    std::string path;
+    std::vector<unsigned char> bytes;
+};
+
+// The first usable UI font of this weight, read; both empty when there is none.
+FontCandidate FindFont(bool bold)
+{
+    std::vector<std::string> paths {
+        bold ? "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf"
+             : "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf",
+        bold ? "/usr/share/fonts/truetype/roboto/hinted/Roboto-Bold.ttf"
+             : "/usr/share/fonts/truetype/roboto/hinted/Roboto-Medium.ttf",
+    };
+    const auto tryEach = [](const std::vector<std::string>& candidates) -> FontCandidate {
+        for (const std::string& path : candidates) {
+            if (std::vector<unsigned char> bytes = ReadFontFile(path); !bytes.empty()) {
+                return { path, std::move(bytes) };
+            }
+        }
+        return {};
+    };
+    if (FontCandidate found = tryEach(paths); !found.bytes.empty()) {
+        return found;
+    }
+    paths.clear();
+    for (const char* pattern :
+        { bold ? "Roboto:style=Bold" : "Roboto:style=Medium", bold ? "sans-serif:bold" : "sans-serif" }) {
+        paths.push_back(FcMatch(pattern));
+    }
+    paths.emplace_back(bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                            : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    return tryEach(paths);
 }
 
 // A PNG file as an RGBA texture with linear filtering; 0 (and one warning) when unreadable.
@@ -114,6 +143,17 @@ glm::vec4 Shade(glm::vec4 color, const UiNode& node)
     return c;
 }
 
+// The label of node when it shows this frame, with its line height on screen in pixels.
+const Text* ShownText(const UiNode& node, float& sizePx)
+{
+    const Text* text = node.object->GetComponent<Text>();
+    if (!text || !text->Enabled() || text->text.empty()) {
+        return nullptr;
+    }
+    sizePx = text->fontSize * node.visualFrame.PixelScale().y;
+    return sizePx >= 1.0f && Shade(text->color, node).a > 0.0f ? text : nullptr;
+}
+
 } // namespace
 
 struct UiRenderer::State {
@@ -139,111 +179,31 @@ struct UiRenderer::State {
         return it->second;
     }
 
+    // Every glyph the labels shown this frame use is in the atlas before the frame is drawn.
+    void PrepareGlyphs(const std::vector<UiNode>& nodes)
+    {
+        for (const UiNode& node : nodes) {
+            float sizePx = 0.0f;
+            if (const Text* text = ShownText(node, sizePx)) {
+                glyphs->Want(glyphs->FaceFor(text->bold, sizePx), text->text);
+            }
+        }
+        if (glyphs->Build()) {
+            gl.UploadFontAtlas();
+            glyphs->Atlas().ClearTexData();
+        }
+    }
+
     // The context borrows the atlas; ~UiRenderer ends the context before the atlas goes.
-    std::unique_ptr<ImFontAtlas> atlas;
+    std::unique_ptr<GlyphAtlas> glyphs;
     ImGuiContext* context = nullptr;
     ImGuiGl gl;
     std::map<std::string, GLuint> pictures;
-    std::vector<ImFont*> regular;
-    std::vector<ImFont*> bold;
-    bool hasFont = false;
-
-    ImFont* FontFor(bool wantBold, float sizePx) const
-    {
-        const std::vector<ImFont*>& set = wantBold && !bold.empty() ? bold : regular;
-        for (ImFont* f : set) {
-            if (f->FontSize >= sizePx * 0.8f) {
-                return f;
-            }
-        }
-        return set.empty() ? nullptr : set.back();
-    }
 };
 
 std::string UiRenderer::FindFontFile(bool bold)
 {
-    const char* const roboto[] = {
-        bold ? "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf"
-             : "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf",
-        bold ? "/usr/share/fonts/truetype/roboto/hinted/Roboto-Bold.ttf"
-             : "/usr/share/fonts/truetype/roboto/hinted/Roboto-Medium.ttf",
-    };
-    for (const char* path : roboto) {
-        if (IsFontFile(path)) {
-            return path;
-        }
-    }
-    for (const char* pattern :
-        { bold ? "Roboto:style=Bold" : "Roboto:style=Medium", bold ? "sans-serif:bold" : "sans-serif" }) {
-        if (std::string found = FcMatch(pattern); !found.empty()) {
-            return found;
-        }
-    }
-    const std::string dejavu = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-                                    : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    return IsFontFile(dejavu) ? dejavu : std::string();
-}
-
-namespace {
-
-// The font atlas with every label font in it, its glyphs drawn.
-struct UiFonts {
-    std::unique_ptr<ImFontAtlas> atlas;
-    std::vector<ImFont*> regular;
-    std::vector<ImFont*> bold;
-};
-
-// Draws the glyphs of the font files (either may be empty). Touches no ImGui context and no
-// GL, so it may run on a thread of its own.
-UiFonts BuildFonts(const std::string& regularPath, const std::string& boldPath)
-{
-    UiFonts fonts;
-    fonts.atlas = std::make_unique<ImFontAtlas>();
-    // ImGui needs a font of its own even when no label is drawn.
-    fonts.atlas->AddFontDefault();
-    for (bool bold : { false, true }) {
-        const std::string& path = bold ? boldPath : regularPath;
-        if (path.empty()) {
-            continue;
-        }
-        for (float size : FONT_PIXEL_SIZES) {
-            ImFontConfig config;
-            config.OversampleH = size < 40.0f ? 2 : 1;
-            config.OversampleV = 1;
-            config.PixelSnapH = false;
-            if (ImFont* font = fonts.atlas->AddFontFromFileTTF(path.c_str(), size, &config)) {
-                (bold ? fonts.bold : fonts.regular).push_back(font);
-            }
-        }
-    }
-    fonts.atlas->Build();
-    return fonts;
-}
-
-std::future<UiFonts>& PreparedFonts()
-{
-    static std::future<UiFonts> prepared;
-    return prepared;
-}
-
-// The fonts PrepareFonts started, or ones drawn now.
-UiFonts TakeFonts()
-{
-    if (PreparedFonts().valid()) {
-        return PreparedFonts().get();
-    }
-    return BuildFonts(UiRenderer::FindFontFile(false), UiRenderer::FindFontFile(true));
-}
-
-} // namespace
-
-void UiRenderer::PrepareFonts()
-{
-    if (PreparedFonts().valid()) {
-        return;
-    }
-    // The files are looked for here (that may log or ask fc-match), the glyphs drawn there.
-    PreparedFonts() = std::async(BACKGROUND_LAUNCH, BuildFonts, FindFontFile(false), FindFontFile(true));
+    return FindFont(bold).path;
 }
 
 UiRenderer::UiRenderer(Engine& engine)
@@ -254,21 +214,14 @@ UiRenderer::UiRenderer(Engine& engine)
     if (!renderer || !renderer->IsDrawing()) {
         return;
     }
-    UiFonts fonts = TakeFonts();
-    m_State->atlas = std::move(fonts.atlas);
-    m_State->regular = std::move(fonts.regular);
-    m_State->bold = std::move(fonts.bold);
+    m_State->glyphs = std::make_unique<GlyphAtlas>(FindFont(false).bytes, FindFont(true).bytes);
     IMGUI_CHECKVERSION();
-    m_State->context = ImGui::CreateContext(m_State->atlas.get());
+    m_State->context = ImGui::CreateContext(&m_State->glyphs->Atlas());
     ImGui::SetCurrentContext(m_State->context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    if (m_State->regular.empty()) {
-        m_State->regular = m_State->bold;
-    }
-    m_State->hasFont = !m_State->regular.empty();
-    if (!m_State->hasFont) {
+    if (!m_State->glyphs->HasFont()) {
         Log::Error("UI: no TrueType font found (looked for Roboto from the fonts-roboto package, fc-match's "
                    "sans-serif and DejaVu Sans from fonts-dejavu-core); labels will not be drawn");
     }
@@ -281,8 +234,7 @@ UiRenderer::UiRenderer(Engine& engine)
         m_State->context = nullptr;
         return;
     }
-    // The glyphs live in the texture now; ImGui keeps only their places (it draws them again
-    // should the atlas be asked for its pixels).
+    // The glyphs live in the texture now; ImGui keeps only their places.
     io.Fonts->ClearTexData();
     m_Overlay = renderer->OnOverlay.Subscribe([this] { DrawOverlay(); });
 }
@@ -304,7 +256,7 @@ bool UiRenderer::IsDrawing() const
 
 bool UiRenderer::HasFont() const
 {
-    return m_State->hasFont;
+    return m_State->glyphs && m_State->glyphs->HasFont();
 }
 
 namespace {
@@ -405,11 +357,13 @@ void UiRenderer::DrawOverlay()
     io.DisplaySize = ImVec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1.0e-4f);
+    const std::vector<UiNode> nodes = UiTree::Collect(m_Engine.GetScene());
+    m_State->PrepareGlyphs(nodes);
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     const LateContent* late = m_Engine.FindService<LateContent>();
 
-    for (const UiNode& node : UiTree::Collect(m_Engine.GetScene())) {
+    for (const UiNode& node : nodes) {
         const GameObject& o = *node.object;
         // Inside a scroll view only what lies in its viewport shows.
         struct Clip {
@@ -435,14 +389,13 @@ void UiRenderer::DrawOverlay()
         if (const Slider* slider = o.GetComponent<Slider>(); slider && slider->Enabled()) {
             DrawSlider(list, *slider, node);
         }
-        const Text* text = o.GetComponent<Text>();
-        if (!text || !text->Enabled() || text->text.empty() || !m_State->hasFont) {
+        TextStyle style;
+        const Text* text = ShownText(node, style.sizePx);
+        if (!text) {
             continue;
         }
         const float pxPerUnit = node.visualFrame.PixelScale().y;
-        TextStyle style;
-        style.sizePx = text->fontSize * pxPerUnit;
-        style.font = m_State->FontFor(text->bold, style.sizePx);
+        style.font = m_State->glyphs->Font(m_State->glyphs->FaceFor(text->bold, style.sizePx));
         style.color = Shade(text->color, node);
         style.align = text->alignment;
         style.verticalAlign = text->verticalAlignment;

@@ -10,7 +10,8 @@
 //
 // Fonts: Roboto Medium and Bold from fonts-roboto, found at run time; otherwise the font
 // fc-match names for "Roboto" / "sans-serif", otherwise DejaVu Sans. With none of them an
-// error naming the missing package is logged once and labels are not drawn.
+// error naming the missing package is logged once and labels are not drawn. A label's glyphs
+// are drawn into the font atlas before the first frame that shows it (engine/ui/GlyphAtlas).
 
 #include <memory>
 #include <string>
@@ -34,10 +35,6 @@ public:
 
     // The path of the UI font file (bold or regular weight), or empty when none is found.
     static std::string FindFontFile(bool bold);
-    // Starts drawing the fonts' glyphs on a thread of their own; the next UiRenderer made
-    // takes them. A window start calls it before it builds its scene, so the two overlap.
-    // Without it the renderer draws the glyphs itself when it is made.
-    static void PrepareFonts();
 
 private:
     void DrawOverlay();
