@@ -229,6 +229,7 @@ struct BatchKey {
     bool lit = true;
     bool depthWrite = true;
     const Mesh* mesh = nullptr;
+    std::uint64_t meshSerial = 0; // orders batches the same way in every run (Mesh::Serial)
     std::uint32_t subMesh = 0;
 
     auto Tie() const { return std::tie(queue, transparent, lit, depthWrite, mesh, subMesh); }
@@ -526,6 +527,7 @@ struct GlRenderer::State {
                 item.key.lit = m->Shading() == Material::ShadingKind::Lit;
                 item.key.depthWrite = m->DepthWrite();
                 item.key.mesh = mesh.get();
+                item.key.meshSerial = mesh->Serial();
                 item.key.subMesh = static_cast<std::uint32_t>(slot);
                 item.mesh = &mesh;
                 item.distance = distance;
@@ -558,15 +560,15 @@ struct GlRenderer::State {
                     return da > db;
                 }
                 if (!(a.key == b.key)) {
-                    return std::tie(a.key.lit, a.key.depthWrite, a.key.mesh, a.key.subMesh)
-                        < std::tie(b.key.lit, b.key.depthWrite, b.key.mesh, b.key.subMesh);
+                    return std::tie(a.key.lit, a.key.depthWrite, a.key.meshSerial, a.key.subMesh)
+                        < std::tie(b.key.lit, b.key.depthWrite, b.key.meshSerial, b.key.subMesh);
                 }
                 return a.distance > b.distance;
             }
             // Near to far within a batch: what lies behind is then mostly rejected by the depth
             // test before its pixels are shaded.
-            return std::tie(a.key.lit, a.key.depthWrite, a.key.mesh, a.key.subMesh, a.distance)
-                < std::tie(b.key.lit, b.key.depthWrite, b.key.mesh, b.key.subMesh, b.distance);
+            return std::tie(a.key.lit, a.key.depthWrite, a.key.meshSerial, a.key.subMesh, a.distance)
+                < std::tie(b.key.lit, b.key.depthWrite, b.key.meshSerial, b.key.subMesh, b.distance);
         });
     }
 

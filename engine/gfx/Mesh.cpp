@@ -1,6 +1,14 @@
 #include "engine/gfx/Mesh.h"
 
+#include <atomic>
+
 namespace engine {
+
+std::uint64_t Mesh::Numbered::Next()
+{
+    static std::atomic<std::uint64_t> next { 0 };
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Mesh::MarkChanged()
 {

@@ -36,6 +36,9 @@ public:
     // Recomputes the local bounds from the positions and bumps the version.
     void MarkChanged();
     std::uint64_t Version() const { return m_Version; }
+    // Meshes are numbered as they are made (a copy gets a number of its own): an order of
+    // meshes that stays the same from run to run and build to build, unlike their addresses.
+    std::uint64_t Serial() const { return m_Serial.value; }
     const Bounds& LocalBounds() const { return m_Bounds; }
 
     std::size_t VertexCount() const { return positions.size(); }
@@ -52,7 +55,17 @@ public:
     std::vector<SubMesh> subMeshes;
 
 private:
+    struct Numbered {
+        Numbered() = default;
+        Numbered(const Numbered& /*other*/) { }
+        Numbered& operator=(const Numbered& /*other*/) { return *this; }
+        ~Numbered() = default;
+        std::uint64_t value = Next();
+        static std::uint64_t Next();
+    };
+
     std::string m_Name;
+    Numbered m_Serial;
     Bounds m_Bounds;
     std::uint64_t m_Version = 0;
 };

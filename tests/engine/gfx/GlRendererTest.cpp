@@ -240,6 +240,33 @@ TEST_F(GlScene, SameMeshAndStateDrawInOneCall)
     EXPECT_EQ(m_Renderer->Stats().drawCalls, 3);
 }
 
+// Batches draw in the order their meshes were made, not in the order of their addresses: of
+// two squares in the same place the later one's draw wins the depth tie, whichever lies lower
+// in memory, so a picture does not change with what else the program happens to allocate.
+TEST_F(GlScene, BatchesDrawInTheOrderTheirMeshesWereMade)
+{
+    m_Camera->backgroundTop = m_Camera->backgroundBottom = { 0.05f, 0.05f, 0.05f, 1 };
+    LookFrom({ 0, 0, -10 }, { 0, 0, 0 });
+    // The later mesh takes the place of one freed before it: it lies lower than the first.
+    auto freed = std::make_shared<Mesh>(*MeshFactory::Quad());
+    const auto first = std::make_shared<Mesh>(*MeshFactory::Quad());
+    freed.reset();
+    const auto later = std::make_shared<Mesh>(*MeshFactory::Quad());
+    if (later.get() > first.get()) {
+        GTEST_SKIP() << "the allocator did not reuse the freed place";
+    }
+    ASSERT_LT(first->Serial(), later->Serial());
+    for (const auto& [mesh, color] :
+        { std::pair { later, glm::vec4(0.1f, 0.2f, 0.95f, 1) }, std::pair { first, glm::vec4(0.9f, 0.1f, 0.1f, 1) } }) {
+        auto& square = m_Engine->GetScene().CreateObject("Square");
+        square.transform().SetLocalScale(glm::vec3(4.0f));
+        square.AddComponent<MeshRenderer>(mesh, Material::Create("Square", color));
+    }
+    Draw();
+    EXPECT_EQ(m_Renderer->Stats().drawCalls, 2);
+    EXPECT_EQ(Dominant(PixelAt({ 0, 0, 0 })), 2);
+}
+
 TEST_F(GlScene, BillboardsDrawAsOneBatchOverTheScene)
 {
     m_Camera->backgroundTop = m_Camera->backgroundBottom = { 0, 0, 0, 1 };
