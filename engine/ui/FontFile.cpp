@@ -1,9 +1,9 @@
 #include "engine/ui/FontFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 // Our own copy of the functions, kept static so they cannot meet ImGui's.
@@ -52,9 +52,13 @@ std::vector<unsigned char> ReadTrueTypeFontFile(const std::string& path, std::st
         reason = "is not a file";
         return {};
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail()) {
+    // Read at its size: a font stays in memory while the UI lives, and growing a buffer to
+    // fit would keep up to twice its size.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<unsigned char> data(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)));
+    in.seekg(0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
         reason = "cannot be read";
         return {};
     }

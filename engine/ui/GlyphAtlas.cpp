@@ -127,6 +127,9 @@ bool GlyphAtlas::Build()
             = m_Atlas->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), size, &config, ranges.data());
     }
     m_Atlas->Build();
+    // ImGui copied each face's font file to build it; the faces draw without the copies, and
+    // the next build starts over from the bytes kept here.
+    m_Atlas->ClearInputData();
     return true;
 }
 
