@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include <SDL2/SDL.h>
 
@@ -43,7 +44,7 @@ std::string ShaderLog(GLuint object, bool program)
     return log;
 }
 
-GLuint CompileShader(GLenum type, const char* body, bool gles, const char* name)
+GLuint StartShader(GLenum type, const char* body, bool gles)
 {
     const std::string header
         = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
@@ -52,45 +53,63 @@ GLuint CompileShader(GLenum type, const char* body, bool gles, const char* name)
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
+    return shader;
+}
+
+bool Compiled(GLuint shader, const char* name)
+{
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
         Log::Error(std::string("Shader ") + name + " does not compile: " + ShaderLog(shader, false));
-        glDeleteShader(shader);
-        return 0;
     }
-    return shader;
+    return ok != 0;
 }
 
 } // namespace
 
-GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, bool gles, const char* name)
+PendingProgram StartProgram(const char* vertexBody, const char* fragmentBody, bool gles, const char* name)
 {
-    GLuint v = CompileShader(GL_VERTEX_SHADER, vertexBody, gles, name);
-    GLuint f = CompileShader(GL_FRAGMENT_SHADER, fragmentBody, gles, name);
-    if (!v || !f) {
-        if (v) {
-            glDeleteShader(v);
+    PendingProgram pending;
+    pending.name = name;
+    pending.vertex = StartShader(GL_VERTEX_SHADER, vertexBody, gles);
+    pending.fragment = StartShader(GL_FRAGMENT_SHADER, fragmentBody, gles);
+    pending.program = glCreateProgram();
+    glAttachShader(pending.program, pending.vertex);
+    glAttachShader(pending.program, pending.fragment);
+    glLinkProgram(pending.program);
+    return pending;
+}
+
+GLuint FinishProgram(PendingProgram& pending)
+{
+    GLuint program = std::exchange(pending.program, 0);
+    const GLuint vertex = std::exchange(pending.vertex, 0);
+    const GLuint fragment = std::exchange(pending.fragment, 0);
+    const bool vertexOk = Compiled(vertex, pending.name);
+    const bool fragmentOk = Compiled(fragment, pending.name);
+    bool ok = vertexOk && fragmentOk;
+    if (ok) {
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        ok = linked != 0;
+        if (!ok) {
+            Log::Error(std::string("Shader ") + pending.name + " does not link: " + ShaderLog(program, true));
         }
-        if (f) {
-            glDeleteShader(f);
-        }
-        return 0;
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
     if (!ok) {
-        Log::Error(std::string("Shader ") + name + " does not link: " + ShaderLog(program, true));
         glDeleteProgram(program);
         return 0;
     }
     return program;
+}
+
+GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, bool gles, const char* name)
+{
+    PendingProgram pending = StartProgram(vertexBody, fragmentBody, gles, name);
+    return FinishProgram(pending);
 }
 
 } // namespace engine::gl

@@ -97,4 +97,17 @@ bool Load(const char** missing);
 // message logged under name, when either does not compile or they do not link.
 GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, bool gles, const char* name);
 
+// The same in two steps. StartProgram hands the shaders to the driver without asking how they
+// fared: asking waits for the compiler, and where the GL runs in another process (a browser's)
+// the compile and link go on beside the caller's work until FinishProgram asks. FinishProgram
+// is BuildProgram's answer: the program, or 0 with the message logged.
+struct PendingProgram {
+    GLuint program = 0;
+    GLuint vertex = 0;
+    GLuint fragment = 0;
+    const char* name = "";
+};
+PendingProgram StartProgram(const char* vertexBody, const char* fragmentBody, bool gles, const char* name);
+GLuint FinishProgram(PendingProgram& pending);
+
 } // namespace engine::gl

@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -256,13 +257,6 @@ struct Program {
     }
 };
 
-Program LinkProgram(const char* vs, const char* fs, bool gles, const char* name)
-{
-    Program p;
-    p.id = BuildProgram(vs, fs, gles, name);
-    return p;
-}
-
 // Display (gamma 2.2) colour to linear, as the mesh shader lights in.
 glm::vec3 ToLinear(const glm::vec3& c)
 {
@@ -289,6 +283,9 @@ struct GlRenderer::State {
     Program background;
     Program billboard;
     Program copy;
+    // The programs still being compiled and linked by the driver (gl::StartProgram), finished
+    // by the first frame, which is when they are first drawn with.
+    std::vector<std::pair<Program*, gl::PendingProgram>> pending;
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
@@ -321,6 +318,28 @@ struct GlRenderer::State {
 
     std::vector<DrawItem> items;
     std::vector<InstanceData> instances;
+
+    void StartProgram(Program& program, const char* vs, const char* fs, const char* name)
+    {
+        pending.emplace_back(&program, gl::StartProgram(vs, fs, gles, name));
+    }
+
+    // False, with the compiler's message logged, when a program cannot be used.
+    bool FinishPrograms()
+    {
+        bool ok = true;
+        for (auto& [program, started] : pending) {
+            program->id = gl::FinishProgram(started);
+            ok = ok && program->id != 0;
+        }
+        pending.clear();
+        if (ok && copy.id) {
+            glUseProgram(copy.id);
+            glUniform1i(copy.Uniform("uFrame"), 0);
+            glUseProgram(0);
+        }
+        return ok;
+    }
 
     void DeleteFramebuffers()
     {
@@ -739,12 +758,9 @@ GlRenderer::GlRenderer(Engine& engine, Options options)
     }
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     s.gles = version && std::strstr(version, "OpenGL ES") != nullptr;
-    s.mesh = LinkProgram(MESH_VS, MESH_FS, s.gles, "mesh");
-    s.background = LinkProgram(BACKGROUND_VS, BACKGROUND_FS, s.gles, "background");
-    s.billboard = LinkProgram(BILLBOARD_VS, BILLBOARD_FS, s.gles, "billboard");
-    if (!s.mesh.id || !s.background.id || !s.billboard.id) {
-        return;
-    }
+    s.StartProgram(s.mesh, MESH_VS, MESH_FS, "mesh");
+    s.StartProgram(s.background, BACKGROUND_VS, BACKGROUND_FS, "background");
+    s.StartProgram(s.billboard, BILLBOARD_VS, BILLBOARD_FS, "billboard");
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     int wanted = options.msaaSamples;
@@ -755,13 +771,7 @@ GlRenderer::GlRenderer(Engine& engine, Options options)
     s.samples = s.samples > 1 ? s.samples : 0;
     s.direct = options.drawToWindow && s.samples == 0;
     if (!s.direct) {
-        s.copy = LinkProgram(COPY_VS, COPY_FS, s.gles, "copy");
-        if (!s.copy.id) {
-            return;
-        }
-        glUseProgram(s.copy.id);
-        glUniform1i(s.copy.Uniform("uFrame"), 0);
-        glUseProgram(0);
+        s.StartProgram(s.copy, COPY_VS, COPY_FS, "copy");
     }
     glGenVertexArrays(1, &s.emptyVao);
     glGenBuffers(1, &s.instanceBuffer);
@@ -809,6 +819,11 @@ GlRenderer::~GlRenderer()
     glDeleteVertexArrays(2, vaos);
     GLuint buffers[] = { s.instanceBuffer, s.billboardCorners, s.billboardBuffer };
     glDeleteBuffers(3, buffers);
+    for (auto& [program, started] : s.pending) {
+        glDeleteShader(started.vertex);
+        glDeleteShader(started.fragment);
+        glDeleteProgram(started.program);
+    }
     glDeleteProgram(s.mesh.id);
     glDeleteProgram(s.background.id);
     glDeleteProgram(s.billboard.id);
@@ -828,6 +843,9 @@ void GlRenderer::RenderFrame()
 {
     State& s = *m_State;
     m_Stats = RenderStats {};
+    if (s.ready && !s.pending.empty()) {
+        s.ready = s.FinishPrograms();
+    }
     if (!s.ready) {
         return;
     }

@@ -75,13 +75,8 @@ ImGuiGl::~ImGuiGl()
 bool ImGuiGl::Init(bool gles)
 {
     Shutdown();
-    m_Program = BuildProgram(VERTEX_SHADER, FRAGMENT_SHADER, gles, "UI");
-    if (!m_Program) {
-        return false;
-    }
-    m_ProjLocation = glGetUniformLocation(m_Program, "uProjection");
-    m_TextureLocation = glGetUniformLocation(m_Program, "uTexture");
-    m_CoverageLocation = glGetUniformLocation(m_Program, "uCoverage");
+    const PendingProgram started = StartProgram(VERTEX_SHADER, FRAGMENT_SHADER, gles, "UI");
+    m_Pending = { started.program, started.vertex, started.fragment };
 
     glGenVertexArrays(1, &m_Vao);
     glGenBuffers(1, &m_Vbo);
@@ -153,7 +148,28 @@ void ImGuiGl::Shutdown()
     if (m_Program) {
         glDeleteProgram(m_Program);
     }
+    if (m_Pending.program) {
+        glDeleteShader(m_Pending.vertex);
+        glDeleteShader(m_Pending.fragment);
+        glDeleteProgram(m_Pending.program);
+    }
+    m_Pending = {};
     m_Program = m_Vao = m_Vbo = m_Ibo = m_FontTexture = 0;
+}
+
+bool ImGuiGl::FinishProgram()
+{
+    if (m_Pending.program) {
+        PendingProgram started { m_Pending.program, m_Pending.vertex, m_Pending.fragment, "UI" };
+        m_Pending = {};
+        m_Program = gl::FinishProgram(started);
+        if (m_Program) {
+            m_ProjLocation = glGetUniformLocation(m_Program, "uProjection");
+            m_TextureLocation = glGetUniformLocation(m_Program, "uTexture");
+            m_CoverageLocation = glGetUniformLocation(m_Program, "uCoverage");
+        }
+    }
+    return m_Program != 0;
 }
 
 void ImGuiGl::Render(const ImDrawData& data)
@@ -161,7 +177,7 @@ void ImGuiGl::Render(const ImDrawData& data)
     const ImVec2 scale = data.FramebufferScale;
     const int fbWidth = static_cast<int>(data.DisplaySize.x * scale.x);
     const int fbHeight = static_cast<int>(data.DisplaySize.y * scale.y);
-    if (!m_Program || fbWidth <= 0 || fbHeight <= 0 || data.CmdListsCount == 0) {
+    if (fbWidth <= 0 || fbHeight <= 0 || data.CmdListsCount == 0 || !FinishProgram()) {
         return;
     }
 

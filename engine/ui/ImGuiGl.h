@@ -13,7 +13,7 @@
 //
 // Use (the ImGui context current, its fonts added):
 //   ImGuiGl gl;
-//   if (!gl.Init(gles)) { ... }          // compiles the program, uploads the font atlas
+//   if (!gl.Init(gles)) { ... }          // starts the program's compile, uploads the font atlas
 //   gl.UploadFontAtlas();                 // whenever the atlas was built again
 //   ImGui::Render(); gl.Render(*ImGui::GetDrawData());
 //   gl.Shutdown();                        // before the GL context goes
@@ -29,7 +29,9 @@ public:
     ImGuiGl(const ImGuiGl&) = delete;
     ImGuiGl& operator=(const ImGuiGl&) = delete;
 
-    // False (the compiler's message logged) when the program does not compile or link.
+    // Hands the program to the driver without waiting for its compile (see
+    // gl::StartProgram); the first Render finishes it, and draws nothing, the compiler's
+    // message logged, when it does not compile or link.
     bool Init(bool gles);
     // Uploads the font atlas's pixels again (after it was built anew), into the same texture.
     void UploadFontAtlas();
@@ -38,6 +40,15 @@ public:
     void Shutdown();
 
 private:
+    // The program's objects while the driver compiles and links it (m_Program still 0).
+    struct Pending {
+        unsigned program = 0;
+        unsigned vertex = 0;
+        unsigned fragment = 0;
+    };
+    bool FinishProgram();
+
+    Pending m_Pending;
     unsigned m_Program = 0;
     int m_ProjLocation = -1;
     int m_TextureLocation = -1;

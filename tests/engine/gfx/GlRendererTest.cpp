@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "GlTestScene.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/GlApi.h"
 
 using namespace engine;
@@ -310,6 +311,42 @@ TEST_F(GlScene, FollowsTheScreenSize)
     EXPECT_EQ(m_Width, 300);
     EXPECT_EQ(m_Height, 200);
     Screen::SetSize(540, 960);
+}
+
+// A program started without waiting is judged when it is finished: a working one is usable, a
+// shader that does not compile or a pair that does not link is named, and gives 0.
+TEST_F(GlScene, AProgramStartedAheadIsJudgedWhenFinished)
+{
+    constexpr const char* VS = "layout(location = 0) in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
+    constexpr const char* FS = "out vec4 oColor;\nvoid main() { oColor = vec4(1.0); }\n";
+    struct Case {
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+        const char* logged; // a piece of the message, or nullptr for none
+    } cases[] = {
+        { "works", VS, FS, nullptr },
+        { "broken", VS, "out vec4 oColor;\nvoid main() { oColor = nonsense; }\n", "Shader broken does not compile" },
+        { "mainless", "void notMain() { }\n", FS, "Shader mainless does not link" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> logged;
+        Subscription sub
+            = Log::OnMessage().Subscribe([&](LogLevel, const std::string& text) { logged.push_back(text); });
+        gl::PendingProgram pending = gl::StartProgram(c.vertex, c.fragment, false, c.name);
+        EXPECT_TRUE(logged.empty()) << "judged before it was finished";
+        const GLuint program = gl::FinishProgram(pending);
+        if (!c.logged) {
+            EXPECT_NE(program, 0u);
+            EXPECT_TRUE(logged.empty()) << logged.front();
+            gl::glDeleteProgram(program);
+            continue;
+        }
+        EXPECT_EQ(program, 0u);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
+    }
 }
 
 } // namespace
