@@ -60,7 +60,7 @@ void GameObject::RefreshActivation(bool active)
     if (m_Transform.ChildCount() == 0) {
         return;
     }
-    const std::vector<Transform*> children = m_Transform.Children();
+    const std::vector<Transform*> children(m_Transform.Children().begin(), m_Transform.Children().end());
     for (Transform* child : children) {
         GameObject& o = child->gameObject();
         // A step run above may have switched an object or moved one: then ask the hierarchy.

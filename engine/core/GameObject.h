@@ -107,7 +107,7 @@ public:
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+    const ObjectVector<std::unique_ptr<Component>>& Components() const { return m_Components; }
 
     // Marks the root of this object to survive scene loads.
     void DontDestroyOnLoad();
@@ -161,7 +161,7 @@ private:
     bool m_PendingDestroy = false;
     std::uint64_t m_Sequence = 0;
     Transform m_Transform;
-    std::vector<std::unique_ptr<Component>> m_Components;
+    ObjectVector<std::unique_ptr<Component>> m_Components;
 };
 
 template <class T> T* Component::GetComponent() const

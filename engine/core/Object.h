@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -38,6 +39,18 @@ private:
     std::uint64_t m_InstanceId;
     std::shared_ptr<const void> m_Life;
 };
+
+// Storage for a container inside an object (its children, its components) from the same
+// blocks as the objects: it sits beside the object it belongs to instead of out on the heap.
+template <class T> struct ObjectAllocator {
+    using value_type = T;
+    ObjectAllocator() = default;
+    template <class U> ObjectAllocator(const ObjectAllocator<U>&) { }
+    T* allocate(std::size_t n) { return static_cast<T*>(Object::operator new(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t) noexcept { Object::operator delete(p); }
+    template <class U> bool operator==(const ObjectAllocator<U>&) const { return true; }
+};
+template <class T> using ObjectVector = std::vector<T, ObjectAllocator<T>>;
 
 template <class T> class Ref {
 public:

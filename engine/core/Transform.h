@@ -9,6 +9,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Object.h"
+
 namespace engine {
 
 class GameObject;
@@ -67,7 +69,7 @@ public:
     Transform* Root();
     std::size_t ChildCount() const { return m_Children.size(); }
     Transform* GetChild(std::size_t i) const { return m_Children.at(i); }
-    const std::vector<Transform*>& Children() const { return m_Children; }
+    const ObjectVector<Transform*>& Children() const { return m_Children; }
     std::size_t SiblingIndex() const;
     void SetSiblingIndex(std::size_t index);
     // The first direct child with that name, or nullptr; a '/' path walks down.
@@ -81,7 +83,7 @@ private:
 
     GameObject* m_Owner;
     Transform* m_Parent = nullptr;
-    std::vector<Transform*> m_Children;
+    ObjectVector<Transform*> m_Children;
     glm::vec3 m_LocalPosition { 0.0f };
     glm::quat m_LocalRotation { 1.0f, 0.0f, 0.0f, 0.0f };
     glm::vec3 m_LocalScale { 1.0f };

@@ -209,7 +209,7 @@ void EncapsulateSubtree(const GameObject& object, TransformChain& chain, std::op
             bounds = b;
         }
     }
-    const std::vector<Transform*>& children = object.transform().Children();
+    const ObjectVector<Transform*>& children = object.transform().Children();
     for (std::size_t i = 0; i < children.size(); ++i) {
         if (i + 1 < children.size()) {
             PrefetchSubtree(children[i + 1]->gameObject(), i + 2 < children.size() ? children[i + 2] : nullptr);

@@ -115,8 +115,11 @@ LegoBlock& BrickFactory::Build(
         block.m_HasGridCell = true;
         block.m_GridCell = { record.position.x, record.position.y, record.position.z };
         block.m_GridExtent = extent;
-        const glm::mat4 toPieces
-            = glm::inverse(piecesParent.LocalToWorldMatrix()) * shell.transform().LocalToWorldMatrix();
+        // From the shell to the pieces' space: its own local matrices up to the pieces.
+        glm::mat4 toPieces = shell.transform().LocalMatrix();
+        for (const engine::Transform* t = shell.transform().Parent(); t && t != &piecesParent; t = t->Parent()) {
+            toPieces = t->LocalMatrix() * toPieces;
+        }
         for (int i = 0; i < studsX; ++i) {
             for (int k = 0; k < studsZ; ++k) {
                 const glm::vec4 stud(-0.5f * static_cast<float>(studsX) + 0.5f + static_cast<float>(i), layerHeight,
