@@ -37,7 +37,10 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class ColliderRegistry;
+
     ColliderRegistry* m_Registry = nullptr;
+    bool m_Listed = false; // a live member of its registry (ColliderRegistry keeps it)
 };
 
 } // namespace engine

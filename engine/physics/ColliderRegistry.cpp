@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/physics/BoxCollider.h"
+
 namespace engine {
 
 const std::vector<BoxCollider*>& ColliderRegistry::Colliders() const
@@ -12,10 +14,11 @@ const std::vector<BoxCollider*>& ColliderRegistry::Colliders() const
 
 void ColliderRegistry::Add(BoxCollider& collider)
 {
-    if (!m_Members.insert(&collider).second) {
+    if (collider.m_Listed) {
         return;
     }
-    if (m_Removed.contains(&collider)) {
+    collider.m_Listed = true;
+    if (!m_Removed.empty() && m_Removed.contains(&collider)) {
         // Its old place is still in the list: sweep it out so it joins at the end, as enabled.
         Sweep();
     }
@@ -24,7 +27,8 @@ void ColliderRegistry::Add(BoxCollider& collider)
 
 void ColliderRegistry::Remove(BoxCollider& collider)
 {
-    if (m_Members.erase(&collider) > 0) {
+    if (collider.m_Listed) {
+        collider.m_Listed = false;
         m_Removed.insert(&collider);
     }
 }

@@ -28,8 +28,8 @@ public:
 private:
     void Sweep() const;
 
+    // Members mark themselves (BoxCollider::m_Listed): no table entry each.
     mutable std::vector<BoxCollider*> m_Colliders;
-    std::unordered_set<const BoxCollider*> m_Members;
     // Removed but still in m_Colliders until the next Sweep.
     mutable std::unordered_set<const BoxCollider*> m_Removed;
 };

@@ -20,12 +20,16 @@ std::int64_t CellGrid::Key(glm::ivec3 cell)
 void CellGrid::Reset(glm::ivec3 low, glm::ivec3 high, std::size_t cells)
 {
     m_Keyed.clear();
-    const glm::ivec3 size = glm::max(high - low + 1, glm::ivec3(0));
-    const std::int64_t volume = std::int64_t { size.x } * size.y * size.z;
-    m_Dense = volume <= std::max(DENSE_ALWAYS, DENSE_PER_CELL * static_cast<std::int64_t>(cells));
+    auto span = [](int from, int to) { return std::max<std::int64_t>(0, std::int64_t { to } - from + 1); };
+    const std::int64_t sx = span(low.x, high.x);
+    const std::int64_t sy = span(low.y, high.y);
+    const std::int64_t sz = span(low.z, high.z);
+    const std::int64_t most = std::max(DENSE_ALWAYS, DENSE_PER_CELL * static_cast<std::int64_t>(cells));
+    m_Dense = sx <= most && sy <= most && sz <= most && sx * sy <= most && sx * sy * sz <= most;
     if (m_Dense) {
+        const std::int64_t volume = sx * sy * sz;
         m_Low = low;
-        m_Size = size;
+        m_Size = glm::ivec3(static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(sz));
         m_Values.assign(static_cast<std::size_t>(volume), NONE);
     } else {
         m_Size = glm::ivec3(0);

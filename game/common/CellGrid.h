@@ -4,7 +4,7 @@
 // and written without hashing and emptied with one fill: a figure's cells are packed close, so
 // the box holds a few times the cells in use at most. A box too large for that (bricks strewn
 // far apart) and a cell set outside the box make it a keyed table instead; it answers the
-// same either way.
+// same either way. Coordinates lie within +-2^20 (levels hold far less).
 
 #include <cstddef>
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonParse.h"
+#include "game/common/CellGrid.h"
 #include "game/common/LevelTextReader.h"
 
 namespace {
@@ -261,23 +262,6 @@ int FindBrickOnCycle(const std::vector<BrickRecord>& bricks)
     return lowest;
 }
 
-// A stud cell (x, layer, z), as the overlap check keys it.
-struct Cell {
-    int x;
-    int layer;
-    int z;
-    bool operator==(const Cell&) const = default;
-};
-struct CellHash {
-    std::size_t operator()(const Cell& c) const noexcept
-    {
-        const auto mix = static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) * 0x9E3779B97F4A7C15ull
-            ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.layer)) * 0xC2B2AE3D27D4EB4Full
-            ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.z)) * 0x165667B19E3779F9ull;
-        return static_cast<std::size_t>(mix ^ (mix >> 29));
-    }
-};
-
 void AppendFloat(std::string& out, float value)
 {
     char buffer[32];
@@ -367,8 +351,19 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
             }
         }
 
-        std::unordered_map<Cell, std::size_t, CellHash> cellOwner;
-        cellOwner.reserve(level.bricks.size() * 2);
+        CellGrid cellOwner;
+        {
+            glm::ivec3 low = level.bricks.front().position;
+            glm::ivec3 high = low;
+            std::size_t cells = 0;
+            for (const BrickRecord& brick : level.bricks) {
+                const Vector2Int extent = FootprintExtent(brick);
+                low = glm::min(low, brick.position);
+                high = glm::max(high, brick.position + glm::ivec3(extent.x - 1, 0, extent.y - 1));
+                cells += static_cast<std::size_t>(extent.x * extent.y);
+            }
+            cellOwner.Reset(low, high, cells);
+        }
         // listedBy[j] == i once brick i has named brick j as a blocker.
         std::vector<std::size_t> listedBy(level.bricks.size(), level.bricks.size());
         std::set<ColorType> used;
@@ -391,10 +386,10 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
             const Vector2Int extent = FootprintExtent(brick);
             for (int dx = 0; dx < extent.x; ++dx) {
                 for (int dz = 0; dz < extent.y; ++dz) {
-                    const Cell cell { brick.position.x + dx, brick.position.y, brick.position.z + dz };
-                    auto [it, added] = cellOwner.emplace(cell, i);
-                    if (!added)
-                        reader.Fail(FieldOf(i) + ".position", "overlaps " + FieldOf(it->second));
+                    const glm::ivec3 cell { brick.position.x + dx, brick.position.y, brick.position.z + dz };
+                    if (const int owner = cellOwner.Find(cell); owner != CellGrid::NONE)
+                        reader.Fail(FieldOf(i) + ".position", "overlaps " + FieldOf(static_cast<std::size_t>(owner)));
+                    cellOwner.Set(cell, static_cast<int>(i));
                 }
             }
         }
