@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -227,16 +227,74 @@ std::string FieldOf(std::size_t index)
     return "bricks[" + std::to_string(index) + "]";
 }
 
+// The places of the bricks in their list, by id (equal ids in list order): a brick is found
+// by its id with a binary search, and no table node is made for each brick.
+class IdIndex {
+public:
+    static constexpr std::size_t NPOS = static_cast<std::size_t>(-1);
+
+    explicit IdIndex(const std::vector<BrickRecord>& bricks)
+    {
+        m_Entries.reserve(bricks.size());
+        for (std::size_t i = 0; i < bricks.size(); ++i)
+            m_Entries.emplace_back(bricks[i].id, i);
+        std::sort(m_Entries.begin(), m_Entries.end());
+    }
+    // The first place of a brick with this id, or NPOS.
+    std::size_t First(int id) const
+    {
+        auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), std::pair<int, std::size_t> { id, 0 });
+        return it != m_Entries.end() && it->first == id ? it->second : NPOS;
+    }
+    // The last place of a brick with this id, or NPOS.
+    std::size_t Last(int id) const
+    {
+        auto it = std::upper_bound(m_Entries.begin(), m_Entries.end(), std::pair<int, std::size_t> { id, NPOS });
+        return it != m_Entries.begin() && std::prev(it)->first == id ? std::prev(it)->second : NPOS;
+    }
+    // The first place at which an id comes again, with the place where it came first; NPOS
+    // for both when every id is different.
+    std::pair<std::size_t, std::size_t> FirstRepeat() const
+    {
+        std::pair<std::size_t, std::size_t> found { NPOS, NPOS };
+        std::size_t start = 0; // where the entries of this id begin
+        for (std::size_t k = 1; k < m_Entries.size(); ++k) {
+            if (m_Entries[k].first != m_Entries[k - 1].first)
+                start = k;
+            else if (m_Entries[k].second < found.first)
+                found = { m_Entries[k].second, m_Entries[start].second };
+        }
+        return found;
+    }
+
+private:
+    std::vector<std::pair<int, std::size_t>> m_Entries; // (id, place)
+};
+
+void DeriveDependents(std::vector<BrickRecord>& bricks, const IdIndex& ids)
+{
+    // The last brick of an id takes its dependents, as in a map filled in file order.
+    for (BrickRecord& brick : bricks)
+        brick.blocks.clear();
+    for (const BrickRecord& brick : bricks) {
+        for (int blocker : brick.blockedBy) {
+            if (const std::size_t found = ids.Last(blocker); found != IdIndex::NPOS)
+                bricks[found].blocks.push_back(brick.id);
+        }
+    }
+    for (BrickRecord& brick : bricks) {
+        std::sort(brick.blocks.begin(), brick.blocks.end());
+        brick.blocks.erase(std::unique(brick.blocks.begin(), brick.blocks.end()), brick.blocks.end());
+    }
+}
+
 // Kahn's algorithm over blocker -> dependent edges; returns the lowest id left on or behind a
 // cycle, or -1.
-int FindBrickOnCycle(const std::vector<BrickRecord>& bricks)
+int FindBrickOnCycle(const std::vector<BrickRecord>& bricks, const IdIndex& ids)
 {
-    std::unordered_map<int, std::size_t> indexOf;
-    indexOf.reserve(bricks.size());
     std::vector<int> blockersLeft(bricks.size());
     std::vector<std::size_t> free;
     for (std::size_t i = 0; i < bricks.size(); ++i) {
-        indexOf.emplace(bricks[i].id, i);
         blockersLeft[i] = static_cast<int>(bricks[i].blockedBy.size());
         if (blockersLeft[i] == 0)
             free.push_back(i);
@@ -247,7 +305,9 @@ int FindBrickOnCycle(const std::vector<BrickRecord>& bricks)
         free.pop_back();
         ++removed;
         for (int dependent : bricks[i].blocks) {
-            const std::size_t d = indexOf.at(dependent);
+            const std::size_t d = ids.First(dependent);
+            if (d == IdIndex::NPOS)
+                throw std::out_of_range("FindBrickOnCycle: no brick has id " + std::to_string(dependent));
             if (--blockersLeft[d] == 0)
                 free.push_back(d);
         }
@@ -314,24 +374,7 @@ Vector2Int FootprintExtent(const BrickRecord& brick)
 
 void DeriveDependents(std::vector<BrickRecord>& bricks)
 {
-    // The last brick of an id takes its dependents, as in a map filled in file order.
-    std::unordered_map<int, BrickRecord*> byId;
-    byId.reserve(bricks.size());
-    for (BrickRecord& brick : bricks) {
-        brick.blocks.clear();
-        byId[brick.id] = &brick;
-    }
-    for (const BrickRecord& brick : bricks) {
-        for (int blocker : brick.blockedBy) {
-            auto found = byId.find(blocker);
-            if (found != byId.end())
-                found->second->blocks.push_back(brick.id);
-        }
-    }
-    for (BrickRecord& brick : bricks) {
-        std::sort(brick.blocks.begin(), brick.blocks.end());
-        brick.blocks.erase(std::unique(brick.blocks.begin(), brick.blocks.end()), brick.blocks.end());
-    }
+    DeriveDependents(bricks, IdIndex(bricks));
 }
 
 std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
@@ -341,14 +384,10 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
         if (level.bricks.empty())
             reader.Fail("bricks", "a level needs at least one brick");
 
-        std::unordered_map<int, std::size_t> indexOfId;
-        indexOfId.reserve(level.bricks.size());
-        for (std::size_t i = 0; i < level.bricks.size(); ++i) {
-            auto [it, added] = indexOfId.emplace(level.bricks[i].id, i);
-            if (!added) {
-                reader.Fail(FieldOf(i) + ".id",
-                    "duplicate id " + std::to_string(level.bricks[i].id) + " (also " + FieldOf(it->second) + ")");
-            }
+        const IdIndex ids(level.bricks);
+        if (const auto [again, first] = ids.FirstRepeat(); again != IdIndex::NPOS) {
+            reader.Fail(FieldOf(again) + ".id",
+                "duplicate id " + std::to_string(level.bricks[again].id) + " (also " + FieldOf(first) + ")");
         }
 
         CellGrid cellOwner;
@@ -376,12 +415,12 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
             for (int blocker : brick.blockedBy) {
                 if (blocker == brick.id)
                     reader.Fail(FieldOf(i) + ".blockedBy", "brick " + std::to_string(brick.id) + " blocks itself");
-                auto found = indexOfId.find(blocker);
-                if (found == indexOfId.end())
+                const std::size_t found = ids.First(blocker);
+                if (found == IdIndex::NPOS)
                     reader.Fail(FieldOf(i) + ".blockedBy", "no brick has id " + std::to_string(blocker));
-                if (listedBy[found->second] == i)
+                if (listedBy[found] == i)
                     reader.Fail(FieldOf(i) + ".blockedBy", "lists " + std::to_string(blocker) + " twice");
-                listedBy[found->second] = i;
+                listedBy[found] = i;
             }
             const Vector2Int extent = FootprintExtent(brick);
             for (int dx = 0; dx < extent.x; ++dx) {
@@ -403,10 +442,10 @@ std::string ValidateLevel(LevelFileData& level, std::string_view sourceName)
                 reader.Fail(field, std::string("no brick has colour ") + ToString(color));
         }
 
-        DeriveDependents(level.bricks);
-        int onCycle = FindBrickOnCycle(level.bricks);
+        DeriveDependents(level.bricks, ids);
+        int onCycle = FindBrickOnCycle(level.bricks, ids);
         if (onCycle >= 0) {
-            reader.Fail(FieldOf(indexOfId[onCycle]) + ".blockedBy",
+            reader.Fail(FieldOf(ids.First(onCycle)) + ".blockedBy",
                 "brick " + std::to_string(onCycle)
                     + " lies on a cycle of blockers, so the figure can never be emptied");
         }

@@ -4,7 +4,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -144,27 +143,26 @@ LevelObject& LevelManager::BuildCopy(const LevelObject& source)
     }
     std::stable_sort(records.begin(), records.end(), [](auto* a, auto* b) { return a->id < b->id; });
 
-    std::unordered_map<int, LegoBlock*> byId;
-    byId.reserve(records.size());
+    // Built in id order, each id once: a blocker is found by a binary search.
     std::vector<std::pair<const BrickRecord*, LegoBlock*>> built;
     built.reserve(records.size());
     placed.Blocks.reserve(records.size());
     for (const BrickRecord* record : records) {
-        if (byId.contains(record->id)) {
+        if (!built.empty() && built.back().first->id == record->id) {
             engine::Log::Error("LevelManager: level '" + placed.LevelName() + "' has brick id "
                 + std::to_string(record->id) + " twice; the second is left out");
             continue;
         }
         LegoBlock& block = scene.Batch(
             [&]() -> LegoBlock& { return BrickFactory::Build(scene, pieces.transform(), *record, m_BrickSettings); });
-        byId.emplace(record->id, &block);
         built.emplace_back(record, &block);
         placed.Blocks.emplace_back(block);
     }
     for (const auto& [record, block] : built) {
         for (int blocker : record->blockedBy) {
-            auto it = byId.find(blocker);
-            if (it == byId.end()) {
+            auto it = std::lower_bound(built.begin(), built.end(), blocker,
+                [](const std::pair<const BrickRecord*, LegoBlock*>& b, int id) { return b.first->id < id; });
+            if (it == built.end() || it->first->id != blocker) {
                 engine::Log::Error("LevelManager: brick " + std::to_string(record->id) + " of level '"
                     + placed.LevelName() + "' is blocked by unknown brick " + std::to_string(blocker)
                     + "; that blocker is left out");
