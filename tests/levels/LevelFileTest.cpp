@@ -173,6 +173,12 @@ TEST(LevelFile, RefusesBrokenLevelsNamingFileAndField)
             "palette.Color_1" },
         { "no-bricks.json", Brick(""), "bricks" },
         { "duplicate-id.json", Brick(B0 + ", " + brick("[0, 0, 0]", "[5, 0, 0]")), "bricks[1].id" },
+        // Ids 1, 0, 1, 0: the first repeat in the file's order is named, with where it came first.
+        { "duplicate-ids.json",
+            Brick(B1 + ", " + B0 + ", "
+                + R"({ "id": 1, "color": "Color_1", "size": [1, 1], "position": [4, 0, 0], "rotation": 0, "blockedBy": [] })"
+                + ", " + brick("[0, 0, 0]", "[6, 0, 0]")),
+            "bricks[2].id: duplicate id 1 (also bricks[0])" },
         { "unknown-blocker.json", Brick(brick("\"blockedBy\": []", "\"blockedBy\": [7]")), "bricks[0].blockedBy" },
         { "self-blocking.json", Brick(brick("\"blockedBy\": []", "\"blockedBy\": [0]")), "bricks[0].blockedBy" },
         { "blocker-twice.json", Brick(brick("\"blockedBy\": []", "\"blockedBy\": [1, 1]") + ", " + B1),
