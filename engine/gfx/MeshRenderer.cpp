@@ -45,7 +45,10 @@ void MeshRenderer::SetSharedMaterials(std::vector<MaterialPtr> materials)
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr material)
 {
-    SetSharedMaterials({ std::move(material) });
+    // In the list's own room (a renderer's material changes often: tints, see-through).
+    m_Materials.resize(1);
+    m_Materials.front() = std::move(material);
+    m_OwnMaterial.Assign(1, false);
 }
 
 MaterialPtr MeshRenderer::GetMaterial(std::size_t slot)
