@@ -155,23 +155,52 @@ struct TransformChain {
         const Transform* transform;
         glm::mat4 local;
         bool made;
+        bool moveOnly; // no turn and no scale: its matrix only moves what it is applied to
     };
     std::vector<Link> links;
 
     // What Transform::LocalToWorldMatrix gives for the last link: its local matrix, times each
-    // parent's in turn, nearest first.
+    // parent's in turn, nearest first. Most links of a figure only move (a brick's holder, its
+    // body): for those the product is written out, the same sums of the same products with
+    // the terms that are zero left out, so the values are the same (up to the sign of a zero).
     glm::mat4 World()
     {
         glm::mat4 m(1.0f);
         for (std::size_t i = links.size(); i-- > 0;) {
             Link& link = links[i];
             if (!link.made) {
-                link.local = link.transform->LocalMatrix();
-                link.made = true;
+                Make(link);
             }
-            m = i + 1 == links.size() ? link.local : link.local * m;
+            if (i + 1 == links.size()) {
+                m = link.local;
+            } else if (link.moveOnly) {
+                const glm::vec4 by = link.local[3];
+                for (int c = 0; c < 4; ++c) {
+                    m[c] = glm::vec4(m[c].x + by.x * m[c].w, m[c].y + by.y * m[c].w, m[c].z + by.z * m[c].w, m[c].w);
+                }
+            } else {
+                m = link.local * m;
+            }
         }
         return m;
+    }
+
+    // Transform::LocalMatrix, written out: a translation times a rotation times a scale is the
+    // rotation's columns scaled, with the position as the last column.
+    static void Make(Link& link)
+    {
+        const Transform& t = *link.transform;
+        const glm::quat& turn = t.LocalRotation();
+        const glm::vec3& scale = t.LocalScale();
+        link.moveOnly = turn == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && scale == glm::vec3(1.0f);
+        link.local = link.moveOnly ? glm::mat4(1.0f) : glm::mat4_cast(turn);
+        if (!link.moveOnly) {
+            link.local[0] *= scale.x;
+            link.local[1] *= scale.y;
+            link.local[2] *= scale.z;
+        }
+        link.local[3] = glm::vec4(t.LocalPosition(), 1.0f);
+        link.made = true;
     }
 };
 
@@ -194,7 +223,7 @@ void PrefetchSubtree(const GameObject& next, const Transform* after)
 
 void EncapsulateSubtree(const GameObject& object, TransformChain& chain, std::optional<Bounds>& bounds)
 {
-    chain.links.push_back({ &object.transform(), glm::mat4(1.0f), false });
+    chain.links.push_back({ &object.transform(), glm::mat4(1.0f), false, false });
     std::optional<glm::mat4> world;
     for (const auto& component : object.Components()) {
         if (!component->IsMeshRenderer() || component->IsDestroyed()) {
@@ -235,7 +264,7 @@ std::optional<Bounds> MeshRenderer::SubtreeWorldBounds(const GameObject& root)
     }
     TransformChain chain;
     for (const Transform* t = root.transform().Parent(); t; t = t->Parent()) {
-        chain.links.push_back({ t, glm::mat4(1.0f), false });
+        chain.links.push_back({ t, glm::mat4(1.0f), false, false });
     }
     std::reverse(chain.links.begin(), chain.links.end());
     EncapsulateSubtree(root, chain, bounds);
