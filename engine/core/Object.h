@@ -46,7 +46,9 @@ template <class T> struct ObjectAllocator {
     using value_type = T;
     ObjectAllocator() = default;
     template <class U> ObjectAllocator(const ObjectAllocator<U>&) { }
-    T* allocate(std::size_t n) { return static_cast<T*>(Object::operator new(n * sizeof(T))); }
+    // The size of a one-item array is the item's: written so, a list of pointers does not read
+    // as taking the size of a pointer by mistake.
+    T* allocate(std::size_t n) { return static_cast<T*>(Object::operator new(n * sizeof(T[1]))); }
     void deallocate(T* p, std::size_t) noexcept { Object::operator delete(p); }
     template <class U> bool operator==(const ObjectAllocator<U>&) const { return true; }
 };

@@ -1,6 +1,7 @@
 #include "engine/gfx/MeshFactory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -210,7 +211,17 @@ MeshPtr MeshFactory::Brick(int studsX, int studsZ)
 {
     studsX = std::clamp(studsX, 1, 8);
     studsZ = std::clamp(studsZ, 1, 8);
-    return Cached("Brick_" + std::to_string(studsX) + "x" + std::to_string(studsZ), [&](Mesh& m) {
+    // Every brick of a figure asks for its mesh, some more than once: each footprint's is
+    // kept at hand as well, found without making its name.
+    static std::array<MeshPtr, 64> made;
+    MeshPtr& slot = made[static_cast<std::size_t>((studsX - 1) * 8 + studsZ - 1)];
+    {
+        std::lock_guard lock(g_CacheMutex);
+        if (slot) {
+            return slot;
+        }
+    }
+    MeshPtr mesh = Cached("Brick_" + std::to_string(studsX) + "x" + std::to_string(studsZ), [&](Mesh& m) {
         Builder b(m);
         const glm::vec3 half(0.5f * static_cast<float>(studsX), BRICK_HEIGHT, 0.5f * static_cast<float>(studsZ));
         b.RoundedBox(glm::vec3(-half.x, 0.0f, -half.z), glm::vec3(half.x, BRICK_HEIGHT, half.z), 0.07f, 1);
@@ -226,6 +237,9 @@ MeshPtr MeshFactory::Brick(int studsX, int studsZ)
         }
         m.subMeshes.insert(m.subMeshes.begin(), SubMesh { 0, static_cast<std::uint32_t>(m.indices.size()) });
     });
+    std::lock_guard lock(g_CacheMutex);
+    slot = mesh;
+    return mesh;
 }
 
 std::uint64_t MeshFactory::AllStuds(int studsX, int studsZ)
