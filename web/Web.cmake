@@ -49,6 +49,12 @@ add_library(zz_app STATIC ${ZZ_WEB_APP_SOURCES})
 target_include_directories(zz_app PUBLIC "${ZZ_WEB_INCLUDE}/app")
 target_link_libraries(zz_app PUBLIC zz_game)
 
+# Code that runs once, as the game starts (the command line, the scene's build, the tuning), is
+# compiled for size: the browser compiles each function as it is first called, so before the
+# first frame its bytes cost more than its speed saves.
+file(GLOB ZZ_WEB_ONCE_SOURCES CONFIGURE_DEPENDS app/*.cpp game/scene/*.cpp)
+list(APPEND ZZ_WEB_ONCE_SOURCES app/web/main.cpp)
+set_source_files_properties(${ZZ_WEB_ONCE_SOURCES} PROPERTIES COMPILE_OPTIONS -Os)
 add_executable(zezod app/web/main.cpp)
 set_target_properties(zezod PROPERTIES OUTPUT_NAME zezod SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/site")
