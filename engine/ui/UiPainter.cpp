@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <utility>
 
 namespace engine {
 
@@ -19,7 +18,6 @@ UiPainter::UiPainter(ImDrawList& list, const glm::mat3& toScreen)
     : m_List(list)
     , m_ToScreen(toScreen)
     , m_PixelScale((glm::length(glm::vec2(toScreen[0])) + glm::length(glm::vec2(toScreen[1]))) * 0.5f)
-    , m_MinPixelScale(std::min(glm::length(glm::vec2(toScreen[0])), glm::length(glm::vec2(toScreen[1]))))
 { }
 
 ImVec2 UiPainter::ToScreen(glm::vec2 p) const
@@ -35,8 +33,11 @@ int UiPainter::Segments(float localRadius, float sweepDeg) const
     return std::max(2, static_cast<int>(std::ceil(full * std::abs(sweepDeg) / 360.0f)));
 }
 
-std::vector<ImVec2> UiPainter::ScreenPolygon(std::span<const glm::vec2> points, bool* reversed) const
+void UiPainter::FillConvex(std::span<const glm::vec2> points, glm::vec4 color)
 {
+    if (points.size() < 3 || color.a <= 0.0f) {
+        return;
+    }
     std::vector<ImVec2> screen;
     screen.reserve(points.size());
     float area = 0.0f;
@@ -52,97 +53,7 @@ std::vector<ImVec2> UiPainter::ScreenPolygon(std::span<const glm::vec2> points, 
     if (area < 0.0f) {
         std::reverse(screen.begin(), screen.end());
     }
-    if (reversed) {
-        *reversed = area < 0.0f;
-    }
-    return screen;
-}
-
-void UiPainter::FillConvex(std::span<const glm::vec2> points, glm::vec4 color)
-{
-    if (points.size() < 3 || color.a <= 0.0f) {
-        return;
-    }
-    const std::vector<ImVec2> screen = ScreenPolygon(points);
     m_List.AddConvexPolyFilled(screen.data(), static_cast<int>(screen.size()), ToImColor(color));
-}
-
-void UiPainter::FillRoundedRectAround(const RoundedBox& box, glm::vec2 holeMin, glm::vec2 holeMax, glm::vec4 color)
-{
-    const std::vector<glm::vec2> points = RoundedRectPath(box.min, box.max, box.radius);
-    if (color.a <= 0.0f) {
-        return;
-    }
-    bool reversed = false;
-    const std::vector<ImVec2> outer = ScreenPolygon(points, &reversed);
-    // Where two points (nearly) meet, as at the sides of a circle or a pill, the fill's inner edge
-    // folds over itself, and a fan over the fold covers pixels that no other tiling covers the
-    // same way: such a shape is drawn whole.
-    for (std::size_t i = 0; i < outer.size(); ++i) {
-        const ImVec2 a = outer[i];
-        const ImVec2 b = outer[(i + 1) % outer.size()];
-        if ((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) < 1.0f) {
-            m_List.AddConvexPolyFilled(outer.data(), static_cast<int>(outer.size()), ToImColor(color));
-            return;
-        }
-    }
-    const int n = static_cast<int>(outer.size());
-    const int idxStart = m_List.IdxBuffer.Size;
-    const ImU32 col = ToImColor(color);
-    m_List.AddConvexPolyFilled(outer.data(), n, col);
-    // The anti-aliased fill writes 2 vertices a point (inner, outer), then indices: a fan over the
-    // inner points, then the fringe. The fan is swapped for a ring around the hole; the fringe
-    // and every vertex stay as they are, so what shows is drawn exactly as before.
-    constexpr int CORNERS = 4;
-    const int fan = (n - 2) * 3;
-    const int ring = (n + CORNERS) * 3;
-    const int fringe = n * 6;
-    const bool antiAliased = (m_List.Flags & ImDrawListFlags_AntiAliasedFill) != 0;
-    const bool roomInRange = sizeof(ImDrawIdx) > 2 || m_List._VtxCurrentIdx + CORNERS < (1u << 16);
-    if (!antiAliased || !roomInRange || n % CORNERS != 0 || m_List.IdxBuffer.Size != idxStart + fan + fringe) {
-        return; // drawn whole
-    }
-    const unsigned outerBase = m_List._VtxCurrentIdx - static_cast<unsigned>(2 * n);
-    m_List.PrimReserve(ring - fan, CORNERS);
-    const unsigned holeBase = m_List._VtxCurrentIdx;
-    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
-    // The hole's corners, numbered by quadrant: bit 0 right, bit 1 below.
-    for (int k = 0; k < CORNERS; ++k) {
-        const glm::vec2 corner((k & 1) != 0 ? holeMax.x : holeMin.x, (k & 2) != 0 ? holeMax.y : holeMin.y);
-        m_List.PrimWriteVtx(ToScreen(corner), uv, col);
-    }
-    ImDrawIdx* idx = m_List.IdxBuffer.Data + idxStart;
-    std::memmove(idx + ring, idx + fan, static_cast<std::size_t>(fringe) * sizeof(ImDrawIdx));
-
-    // Each corner arc of the shape is fanned from the hole's corner in its quadrant; a straight
-    // side between two quadrants makes a trapezoid with the hole's side. Each piece is seen
-    // whole from its hole corner, so the pieces tile the ring without overlap.
-    // RoundedRectPath gives its corners in this order (an equal number of points each): top
-    // right, bottom right, bottom left, top left; a square box gives top left first.
-    const int perCorner = n / CORNERS;
-    const auto quadrant = [&](int i) {
-        constexpr int ROUND[CORNERS] = { 1, 3, 2, 0 };
-        constexpr int SQUARE[CORNERS] = { 0, 1, 3, 2 };
-        const int at = (reversed ? n - 1 - i : i) / perCorner;
-        return n == CORNERS ? SQUARE[at] : ROUND[at];
-    };
-    const auto outerIdx = [&](int i) { return static_cast<ImDrawIdx>(outerBase + 2u * static_cast<unsigned>(i % n)); };
-    const auto holeIdx = [&](int k) { return static_cast<ImDrawIdx>(holeBase + static_cast<unsigned>(k)); };
-    const auto triangle = [&](ImDrawIdx a, ImDrawIdx b, ImDrawIdx c) {
-        idx[0] = a;
-        idx[1] = b;
-        idx[2] = c;
-        idx += 3;
-    };
-    for (int i = 0; i < n; ++i) {
-        const int from = quadrant(i);
-        const int to = quadrant((i + 1) % n);
-        triangle(outerIdx(i), outerIdx(i + 1), holeIdx(to));
-        if (from != to) {
-            triangle(outerIdx(i), holeIdx(to), holeIdx(from));
-        }
-    }
-    m_List._IdxWritePtr = m_List.IdxBuffer.Data + m_List.IdxBuffer.Size;
 }
 
 void UiPainter::Stroke(std::span<const glm::vec2> points, bool closed, float width, glm::vec4 color)
@@ -229,44 +140,14 @@ void UiPainter::FillCapsule(glm::vec2 a, glm::vec2 b, float radius, glm::vec4 co
     FillConvex(path, color);
 }
 
-namespace {
-
-// The rectangle inside box at least margin in from its outline: its corners lie on the
-// outline's corner arcs pulled in by margin.
-std::pair<glm::vec2, glm::vec2> InnerRect(const RoundedBox& box, float margin)
-{
-    const glm::vec2 size = glm::max(box.max - box.min, glm::vec2(0.0f));
-    const float radius = std::clamp(box.radius, 0.0f, std::min(size.x, size.y) * 0.5f);
-    const float inset = margin + std::max(radius - margin, 0.0f) * (1.0f - 0.70710678f);
-    return { box.min + inset, box.max - inset };
-}
-
-} // namespace
-
-void UiPainter::SoftShadow(glm::vec2 min, glm::vec2 max, float radius, glm::vec2 offset, float blur, glm::vec4 color,
-    const RoundedBox* coveredBy)
+void UiPainter::SoftShadow(glm::vec2 min, glm::vec2 max, float radius, glm::vec2 offset, float blur, glm::vec4 color)
 {
     constexpr int LAYERS = 6;
     glm::vec4 layer = color;
     layer.a = color.a * 1.6f / LAYERS;
-    // A pixel in local units, along the shorter axis. The covering shape hides all that lies
-    // 2.5 px inside its outline (past its anti-aliased fringe and the flats of its segments); a
-    // layer is left out only 2 px inside its own outline, so its fringe is drawn in full.
-    const float px = 1.0f / std::max(m_MinPixelScale, 1.0e-6f);
     for (int i = LAYERS; i >= 1; --i) {
         const float grow = blur * (static_cast<float>(i) / LAYERS - 0.5f);
-        const RoundedBox box { min + offset - grow, max + offset + grow, radius + std::max(grow, 0.0f) };
-        if (coveredBy) {
-            const auto [coverMin, coverMax] = InnerRect(*coveredBy, 2.5f * px);
-            const auto [layerMin, layerMax] = InnerRect(box, 2.0f * px);
-            const glm::vec2 holeMin = glm::max(coverMin, layerMin);
-            const glm::vec2 holeMax = glm::min(coverMax, layerMax);
-            if (holeMax.x - holeMin.x > 2.0f * px && holeMax.y - holeMin.y > 2.0f * px) {
-                FillRoundedRectAround(box, holeMin, holeMax, layer);
-                continue;
-            }
-        }
-        FillRoundedRect(box.min, box.max, box.radius, layer);
+        FillRoundedRect(min + offset - grow, max + offset + grow, radius + std::max(grow, 0.0f), layer);
     }
 }
 

@@ -33,13 +33,6 @@ struct TextStyle {
     glm::vec4 shadowColor { 0.0f };
 };
 
-// A rounded rectangle in a painter's local space.
-struct RoundedBox {
-    glm::vec2 min { 0.0f };
-    glm::vec2 max { 0.0f };
-    float radius = 0.0f;
-};
-
 class UiPainter {
 public:
     UiPainter(ImDrawList& list, const glm::mat3& toScreen);
@@ -50,13 +43,7 @@ public:
     void FillCircle(glm::vec2 center, float radius, glm::vec4 color);
     void FillCapsule(glm::vec2 a, glm::vec2 b, float radius, glm::vec4 color);
     // A blurred copy of a rounded rectangle (a circle when radius is half the side), offset.
-    // `coveredBy` names an opaque shape drawn over the shadow afterwards: its layers then leave
-    // out what that shape hides, and the picture is the same for less blended fill.
-    void SoftShadow(glm::vec2 min, glm::vec2 max, float radius, glm::vec2 offset, float blur, glm::vec4 color,
-        const RoundedBox* coveredBy = nullptr);
-    // FillRoundedRect with the rectangle [holeMin, holeMax] left out. The hole must lie at least
-    // a pixel inside the shape; the edges stay anti-aliased exactly as FillRoundedRect draws them.
-    void FillRoundedRectAround(const RoundedBox& box, glm::vec2 holeMin, glm::vec2 holeMax, glm::vec4 color);
+    void SoftShadow(glm::vec2 min, glm::vec2 max, float radius, glm::vec2 offset, float blur, glm::vec4 color);
     // An icon filling the square of `side` around `center`; outlineWidth 0 draws no outline.
     void Icon(UiIcon icon, glm::vec2 center, float side, glm::vec4 color, float outlineWidth, glm::vec4 outlineColor);
 
@@ -72,14 +59,11 @@ public:
 
 private:
     ImVec2 ToScreen(glm::vec2 p) const;
-    // points on the screen, turned clockwise there as ImGui's anti-aliased fill wants them.
-    std::vector<ImVec2> ScreenPolygon(std::span<const glm::vec2> points, bool* reversed = nullptr) const;
     int Segments(float localRadius, float sweepDeg) const;
 
     ImDrawList& m_List;
     glm::mat3 m_ToScreen;
     float m_PixelScale;
-    float m_MinPixelScale; // screen pixels per local unit along the shorter axis
 };
 
 ImU32 ToImColor(glm::vec4 color);

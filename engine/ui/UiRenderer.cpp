@@ -317,11 +317,7 @@ void DrawImage(ImDrawList& list, const Image& image, const UiNode& node)
         boxMax = center + glm::vec2(radius);
     }
     if (image.shadow) {
-        // An opaque shape hides the shadow under it: the shadow leaves that part out.
-        const RoundedBox shape { boxMin, boxMax, radius };
-        const bool opaque = (ToImColor(color) >> IM_COL32_A_SHIFT) == 0xFF;
-        painter.SoftShadow(boxMin, boxMax, radius, { 0.0f, image.shadowOffset }, image.shadowOffset * 1.6f, shadow,
-            opaque ? &shape : nullptr);
+        painter.SoftShadow(boxMin, boxMax, radius, { 0.0f, image.shadowOffset }, image.shadowOffset * 1.6f, shadow);
     }
     if (image.outline && image.outlineWidth > 0.0f) {
         const float w = image.outlineWidth;
@@ -344,12 +340,8 @@ void DrawSlider(ImDrawList& list, const Slider& slider, const UiNode& node)
     painter.FillCapsule(a, b, track, Shade(slider.trackColor, node));
     painter.FillCapsule(a, handle, track, Shade(slider.fillColor, node));
     const float r = radius * (slider.IsDragged() ? 1.08f : 1.0f);
-    const glm::vec4 handleColor = Shade(slider.handleColor, node);
-    const RoundedBox handleBox { handle - r, handle + r, r };
-    const bool opaque = (ToImColor(handleColor) >> IM_COL32_A_SHIFT) == 0xFF;
-    painter.SoftShadow(handle - r, handle + r, r, { 0.0f, r * 0.18f }, r * 0.35f, shadow * glm::vec4(1, 1, 1, 1.3f),
-        opaque ? &handleBox : nullptr);
-    painter.FillCircle(handle, r, handleColor);
+    painter.SoftShadow(handle - r, handle + r, r, { 0.0f, r * 0.18f }, r * 0.35f, shadow * glm::vec4(1, 1, 1, 1.3f));
+    painter.FillCircle(handle, r, Shade(slider.handleColor, node));
     painter.FillCircle(handle, r * 0.42f, Shade(slider.fillColor, node));
 }
 
