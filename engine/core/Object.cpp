@@ -98,15 +98,6 @@ void FreeInBlock(void* p) noexcept
     }
 }
 
-// The life token's shared block comes from the same blocks, beside its object.
-template <class T> struct BlockAllocator {
-    using value_type = T;
-    BlockAllocator() = default;
-    template <class U> BlockAllocator(const BlockAllocator<U>&) { }
-    T* allocate(std::size_t n) { return static_cast<T*>(AllocateInBlock(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t) noexcept { FreeInBlock(p); }
-    template <class U> bool operator==(const BlockAllocator<U>&) const { return true; }
-};
 } // namespace
 
 void* Object::operator new(std::size_t size)
@@ -121,7 +112,8 @@ void Object::operator delete(void* p) noexcept
 
 Object::Object()
     : m_InstanceId(g_NextInstanceId++)
-    , m_Life(std::allocate_shared<char>(BlockAllocator<char>(), 0))
+    // The life token's shared block comes from the object blocks too, beside its object.
+    , m_Life(std::allocate_shared<char>(ObjectAllocator<char>(), 0))
 { }
 
 Object::~Object() = default;
