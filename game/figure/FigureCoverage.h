@@ -7,8 +7,9 @@
 //
 // Only bricks standing still and solid on the figure cover: a brick that leaves (its removal
 // starts), is shaken or squashed out of its shape, or is drawn see-through uncovers its
-// neighbours from that moment, and is itself drawn whole meanwhile. The brick's shell renderer gets the part mesh of
-// its footprint (MeshFactory::BrickPart), whose vertices and bounds are those of the whole brick.
+// neighbours from that moment, and is itself drawn whole meanwhile. The brick's shell renderer
+// gets the part mesh of its footprint (MeshFactory::BrickPart), whose vertices and bounds are
+// those of the whole brick.
 
 #include <utility>
 #include <vector>

@@ -49,19 +49,22 @@ bool LevelManager::ReadCatalogue(int level) const
     } else {
         found = m_Catalogue->ReadLevels(static_cast<std::size_t>(level) + 1);
     }
+    LogCatalogueMessages();
+    return found;
+}
+
+void LevelManager::LogCatalogueMessages() const
+{
     for (const std::string& message : m_Catalogue->TakeMessages()) {
         engine::Log::Error(message);
     }
-    return found;
 }
 
 void LevelManager::Update()
 {
     if (m_Catalogue && !m_Catalogue->Complete() && engine::Time::FrameCount() > 1) {
         m_Catalogue->ReadMore(CATALOGUE_ENTRIES_PER_FRAME);
-        for (const std::string& message : m_Catalogue->TakeMessages()) {
-            engine::Log::Error(message);
-        }
+        LogCatalogueMessages();
     }
 }
 

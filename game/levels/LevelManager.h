@@ -94,6 +94,8 @@ private:
     std::optional<int> m_ShownNumber;
     // Reads as far as level (-1: every entry) and logs the messages that came.
     bool ReadCatalogue(int level) const;
+    // Logs the messages of the entries read since the last call.
+    void LogCatalogueMessages() const;
 
     // The templates; from a catalogue, index i is made when level i is first asked for.
     std::vector<engine::Ref<LevelObject>> m_LevelObjects;
