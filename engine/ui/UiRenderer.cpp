@@ -199,6 +199,7 @@ struct UiRenderer::State {
     ImGuiContext* context = nullptr;
     ImGuiGl gl;
     std::map<std::string, GLuint> pictures;
+    std::int64_t triangles = 0;
 };
 
 std::string UiRenderer::FindFontFile(bool bold)
@@ -257,6 +258,11 @@ bool UiRenderer::IsDrawing() const
 bool UiRenderer::HasFont() const
 {
     return m_State->glyphs && m_State->glyphs->HasFont();
+}
+
+std::int64_t UiRenderer::Triangles() const
+{
+    return m_State->triangles;
 }
 
 namespace {
@@ -414,6 +420,7 @@ void UiRenderer::DrawOverlay()
     }
 
     ImGui::Render();
+    m_State->triangles = ImGui::GetDrawData()->TotalIdxCount / 3;
     m_State->gl.Render(*ImGui::GetDrawData());
 }
 

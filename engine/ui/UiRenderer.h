@@ -13,6 +13,7 @@
 // error naming the missing package is logged once and labels are not drawn. A label's glyphs
 // are drawn into the font atlas before the first frame that shows it (engine/ui/GlyphAtlas).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ public:
     bool IsDrawing() const;
     // True when a TrueType font was loaded (labels are drawn).
     bool HasFont() const;
+    // Triangles of the last UI frame drawn.
+    std::int64_t Triangles() const;
 
     // The path of the UI font file (bold or regular weight), or empty when none is found.
     static std::string FindFontFile(bool bold);
