@@ -267,6 +267,38 @@ std::int64_t UiRenderer::Triangles() const
 
 namespace {
 
+// How far past its rectangle (local units) what an image in frame draws may reach: its outline,
+// its shadow (the offset and half a blur of 1.6 offsets), an icon's strokes and arrowheads.
+float Overhang(const Image& image, const UiFrame& frame)
+{
+    if (image.shape == UiShape::Picture) {
+        return 0.0f;
+    }
+    const float outline = image.outline ? std::max(image.outlineWidth, 0.0f) : 0.0f;
+    const float shadow = image.shadow ? std::abs(image.shadowOffset) * 2.0f : 0.0f;
+    const glm::vec2 size = glm::abs(frame.LocalSize());
+    const float icon = image.shape == UiShape::Icon ? std::min(size.x, size.y) * 0.5f : 0.0f;
+    return outline + shadow + icon;
+}
+
+// True when nothing drawn within overhang (local units) of frame can show: it lies wholly outside
+// the node's scroll viewport, or off the screen. Such shapes cost their triangles all the same.
+bool OutOfSight(const UiNode& node, const UiFrame& frame, float overhang)
+{
+    const PixelRect bounds = frame.ScreenBounds();
+    const glm::vec2 scale = frame.PixelScale();
+    // One pixel more for the anti-aliased fringe, one for rounding.
+    const float margin = overhang * std::max(scale.x, scale.y) + 2.0f;
+    PixelRect view { glm::vec2(0.0f),
+        glm::vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) };
+    if (node.clipped) {
+        view.min = glm::max(view.min, node.clip.min);
+        view.max = glm::min(view.max, node.clip.max);
+    }
+    return bounds.max.x + margin < view.min.x || bounds.min.x - margin > view.max.x
+        || bounds.max.y + margin < view.min.y || bounds.min.y - margin > view.max.y;
+}
+
 void DrawPicture(ImDrawList& list, const Image& image, const UiNode& node, GLuint texture)
 {
     const PixelRect r = node.visualFrame.ScreenBounds();
@@ -385,14 +417,17 @@ void UiRenderer::DrawOverlay()
         if (node.clipped) {
             list.PushClipRect(ImVec2(node.clip.min.x, node.clip.min.y), ImVec2(node.clip.max.x, node.clip.max.y), true);
         }
-        if (const Image* image = o.GetComponent<Image>(); image && image->Enabled()) {
+        if (const Image* image = o.GetComponent<Image>();
+            image && image->Enabled() && !OutOfSight(node, node.visualFrame, Overhang(*image, node.visualFrame))) {
             if (image->shape == UiShape::Picture) {
                 DrawPicture(list, *image, node, m_State->Picture(image->picture, late));
             } else {
                 DrawImage(list, *image, node);
             }
         }
-        if (const Slider* slider = o.GetComponent<Slider>(); slider && slider->Enabled()) {
+        // A slider's handle (and its shadow) may be taller than the slider.
+        if (const Slider* slider = o.GetComponent<Slider>(); slider && slider->Enabled()
+            && !OutOfSight(node, node.frame, std::abs(node.frame.LocalSize().y) * std::max(slider->handleSize, 1.0f))) {
             DrawSlider(list, *slider, node);
         }
         TextStyle style;
