@@ -1,8 +1,11 @@
 #include "engine/ui/GlyphAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <imgui_internal.h>
+
+#include "engine/ui/ShadowProfile.h"
 
 namespace engine {
 
@@ -126,7 +129,46 @@ bool GlyphAtlas::Build()
         m_Fonts[at]
             = m_Atlas->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), size, &config, ranges.data());
     }
+    std::array<int, SHADOW_ROWS> shadowRects {};
+    for (int k = 0; k < SHADOW_ROWS; ++k) {
+        const float blur = SHADOW_SMALLEST_BLUR * std::pow(SHADOW_STEP, static_cast<float>(k % SHADOW_BLURS));
+        // Four texels a pixel (at most 256): the profile's one-pixel steps keep their shape.
+        const float span = shadow::OuterEdge(blur) - shadow::InnerEdge(blur);
+        const int texels = std::clamp(static_cast<int>(std::ceil(span * 4.0f)) + 1, 8, 256);
+        // Three rows alike, sampled along the middle one: nothing of a neighbour bleeds in.
+        shadowRects[static_cast<std::size_t>(k)] = m_Atlas->AddCustomRectRegular(texels, 3);
+        m_Shadows[static_cast<std::size_t>(k)].blurPx = blur;
+        m_Shadows[static_cast<std::size_t>(k)].layerAlpha
+            = SHADOW_LAYER_ALPHAS[static_cast<std::size_t>(k / SHADOW_BLURS)];
+    }
     m_Atlas->Build();
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    m_Atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (!pixels) {
+        m_Shadows.fill({});
+        m_Atlas->ClearInputData();
+        return true;
+    }
+    for (int k = 0; k < SHADOW_ROWS; ++k) {
+        const ImFontAtlasCustomRect& rect = *m_Atlas->GetCustomRectByIndex(shadowRects[static_cast<std::size_t>(k)]);
+        ShadowRow& row = m_Shadows[static_cast<std::size_t>(k)];
+        const float from = shadow::InnerEdge(row.blurPx);
+        const float to = shadow::OuterEdge(row.blurPx);
+        const float whole = shadow::Opacity(from, row.blurPx, row.layerAlpha);
+        for (int j = 0; j < rect.Width; ++j) {
+            const float d = from + (to - from) * static_cast<float>(j) / static_cast<float>(rect.Width - 1);
+            const float value = shadow::Opacity(d, row.blurPx, row.layerAlpha) / whole;
+            const auto texel = static_cast<unsigned char>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+            for (int y = 0; y < rect.Height; ++y) {
+                pixels[static_cast<std::size_t>(rect.Y + y) * static_cast<std::size_t>(width) + rect.X + j] = texel;
+            }
+        }
+        const float v = (static_cast<float>(rect.Y) + 1.5f) / static_cast<float>(height);
+        row.inner = ImVec2((static_cast<float>(rect.X) + 0.5f) / static_cast<float>(width), v);
+        row.outer = ImVec2((static_cast<float>(rect.X + rect.Width) - 0.5f) / static_cast<float>(width), v);
+    }
     // ImGui copied each face's font file to build it; the faces draw without the copies, and
     // the next build starts over from the bytes kept here.
     m_Atlas->ClearInputData();
@@ -136,6 +178,21 @@ bool GlyphAtlas::Build()
 ImFont* GlyphAtlas::Font(Face face) const
 {
     return m_Fonts[static_cast<std::size_t>(Index(face))];
+}
+
+GlyphAtlas::ShadowRow GlyphAtlas::ShadowFor(float blurPx, float layerAlpha) const
+{
+    const float steps = std::log(std::max(blurPx, 1e-3f) / SHADOW_SMALLEST_BLUR) / std::log(SHADOW_STEP);
+    const int blur = std::clamp(static_cast<int>(std::lround(steps)), 0, SHADOW_BLURS - 1);
+    // The nearest alpha by ratio: the baked ones double.
+    int alpha = 0;
+    for (std::size_t i = 1; i < SHADOW_LAYER_ALPHAS.size(); ++i) {
+        if (layerAlpha > SHADOW_LAYER_ALPHAS[i - 1] * std::sqrt(2.0f)) {
+            alpha = static_cast<int>(i);
+        }
+    }
+    const int index = alpha * SHADOW_BLURS + blur;
+    return m_Shadows[static_cast<std::size_t>(index)];
 }
 
 int GlyphAtlas::GlyphCount(Face face) const

@@ -58,6 +58,25 @@ public:
     // Glyphs drawn for face by the last Build.
     int GlyphCount(Face face) const;
 
+    // Soft shadows are drawn as a band across their edge textured with their profile
+    // (engine/ui/ShadowProfile.h), baked into the atlas beside the glyphs for a ladder of blur
+    // widths (each SHADOW_STEP times the last) and of layer alphas. A row runs from the shadow's
+    // inner edge (whole: 255) to its outer edge (none: 0), normalised to its whole opacity;
+    // alphas between the baked ones give almost the same profile.
+    static constexpr float SHADOW_STEP = 1.2f;
+    static constexpr float SHADOW_SMALLEST_BLUR = 1.5f;
+    static constexpr int SHADOW_BLURS = 28; // up to about 200 px of blur
+    static constexpr std::array<float, 3> SHADOW_LAYER_ALPHAS { 0.075f, 0.15f, 0.3f };
+    struct ShadowRow {
+        float blurPx = 0.0f; // the blur the row was baked for
+        float layerAlpha = 0.0f; // and the layers' alpha
+        ImVec2 inner; // texture coordinates of the inner edge (the first texel's centre)
+        ImVec2 outer; // and of the outer edge (the last texel's centre)
+    };
+    // The row baked for the blur and layer alpha nearest these; its blurPx is 0 when the atlas
+    // could not be built.
+    ShadowRow ShadowFor(float blurPx, float layerAlpha) const;
+
 private:
     static constexpr int FACES = 2 * static_cast<int>(PIXEL_SIZES.size());
     int Index(Face face) const;
@@ -70,6 +89,8 @@ private:
     std::array<std::vector<ImWchar>, FACES> m_Wanted;
     std::array<std::vector<ImWchar>, FACES> m_Ranges;
     std::array<ImFont*, FACES> m_Fonts {};
+    static constexpr int SHADOW_ROWS = SHADOW_BLURS * static_cast<int>(SHADOW_LAYER_ALPHAS.size());
+    std::array<ShadowRow, SHADOW_ROWS> m_Shadows {};
     bool m_Dirty = false;
 };
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/ui/ShadowProfile.h"
+
 namespace engine {
 
 ImU32 ToImColor(glm::vec4 c)
@@ -140,14 +142,80 @@ void UiPainter::FillCapsule(glm::vec2 a, glm::vec2 b, float radius, glm::vec4 co
     FillConvex(path, color);
 }
 
-void UiPainter::SoftShadow(glm::vec2 min, glm::vec2 max, float radius, glm::vec2 offset, float blur, glm::vec4 color)
+void UiPainter::SoftShadow(
+    glm::vec2 min, glm::vec2 max, float radius, glm::vec2 offset, float blur, glm::vec4 color, const GlyphAtlas* atlas)
 {
-    constexpr int LAYERS = 6;
-    glm::vec4 layer = color;
-    layer.a = color.a * 1.6f / LAYERS;
-    for (int i = LAYERS; i >= 1; --i) {
-        const float grow = blur * (static_cast<float>(i) / LAYERS - 0.5f);
-        FillRoundedRect(min + offset - grow, max + offset + grow, radius + std::max(grow, 0.0f), layer);
+    if (color.a <= 0.0f) {
+        return;
+    }
+    const glm::vec2 size = glm::max(max - min, glm::vec2(0.0f));
+    const float blurPx = blur * m_PixelScale;
+    // The layers' alpha as they would be drawn (eight bits).
+    const float layerAlpha = std::round(std::clamp(shadow::LayerAlpha(color.a), 0.0f, 1.0f) * 255.0f) / 255.0f;
+    const GlyphAtlas::ShadowRow row
+        = atlas && blurPx > 0.0f ? atlas->ShadowFor(blurPx, layerAlpha) : GlyphAtlas::ShadowRow {};
+    // The baked row's edges, stretched to this blur, in local units.
+    const float stretch = row.blurPx > 0.0f ? blurPx / row.blurPx / m_PixelScale : 0.0f;
+    const float inner = shadow::InnerEdge(row.blurPx) * stretch;
+    const float outer = shadow::OuterEdge(row.blurPx) * stretch;
+    if (row.blurPx <= 0.0f || -inner * 2.0f >= std::min(size.x, size.y)) {
+        glm::vec4 layer = color;
+        layer.a = shadow::LayerAlpha(color.a);
+        for (int i = shadow::LAYERS; i >= 1; --i) {
+            const float grow = shadow::Grow(i, blur);
+            FillRoundedRect(min + offset - grow, max + offset + grow, radius + std::max(grow, 0.0f), layer);
+        }
+        return;
+    }
+    // The opacity where all layers overlap.
+    const ImU32 col = ToImColor(
+        { color.r, color.g, color.b, 1.0f - std::pow(1.0f - layerAlpha, static_cast<float>(shadow::LAYERS)) });
+    const float r = std::clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
+    const glm::vec2 lo = min + offset + r;
+    const glm::vec2 hi = max + offset - r;
+    const int segments = Segments(r + outer, 90.0f);
+    // Each corner's arc from its centre, the edge moved in (inner) and out (outer) along it: the
+    // band between the two rings is textured inner to outer, the inside is whole.
+    struct Corner {
+        glm::vec2 centre;
+        float fromDeg;
+        glm::vec2 diagonal; // outwards
+    };
+    const Corner corners[4] = {
+        { { hi.x, lo.y }, -90.0f, { 1.0f, -1.0f } },
+        { hi, 0.0f, { 1.0f, 1.0f } },
+        { { lo.x, hi.y }, 90.0f, { -1.0f, 1.0f } },
+        { lo, 180.0f, { -1.0f, -1.0f } },
+    };
+    const int ring = 4 * (segments + 1);
+    const int vertices = 2 * ring;
+    const int indices = 6 * ring + 3 * (ring - 2);
+    m_List.PrimReserve(indices, vertices);
+    const auto first = static_cast<ImDrawIdx>(m_List._VtxCurrentIdx);
+    for (const Corner& c : corners) {
+        for (int i = 0; i <= segments; ++i) {
+            const float a = glm::radians(c.fromDeg + 90.0f * static_cast<float>(i) / static_cast<float>(segments));
+            const glm::vec2 dir(std::cos(a), std::sin(a));
+            // Moved in by more than the corner's radius, the edge has a sharp corner.
+            const glm::vec2 in = r + inner >= 0.0f ? c.centre + dir * (r + inner) : c.centre + c.diagonal * (r + inner);
+            m_List.PrimWriteVtx(ToScreen(in), row.inner, col);
+            m_List.PrimWriteVtx(ToScreen(c.centre + dir * (r + outer)), row.outer, col);
+        }
+    }
+    for (int i = 0; i < ring; ++i) {
+        const auto in0 = static_cast<ImDrawIdx>(first + 2 * i);
+        const auto in1 = static_cast<ImDrawIdx>(first + 2 * ((i + 1) % ring));
+        m_List.PrimWriteIdx(in0);
+        m_List.PrimWriteIdx(static_cast<ImDrawIdx>(in0 + 1));
+        m_List.PrimWriteIdx(static_cast<ImDrawIdx>(in1 + 1));
+        m_List.PrimWriteIdx(in0);
+        m_List.PrimWriteIdx(static_cast<ImDrawIdx>(in1 + 1));
+        m_List.PrimWriteIdx(in1);
+    }
+    for (int i = 1; i + 1 < ring; ++i) {
+        m_List.PrimWriteIdx(first);
+        m_List.PrimWriteIdx(static_cast<ImDrawIdx>(first + 2 * i));
+        m_List.PrimWriteIdx(static_cast<ImDrawIdx>(first + 2 * (i + 1)));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <imgui.h>
 
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFrame.h"
@@ -43,7 +44,10 @@ public:
     void FillCircle(glm::vec2 center, float radius, glm::vec4 color);
     void FillCapsule(glm::vec2 a, glm::vec2 b, float radius, glm::vec4 color);
     // A blurred copy of a rounded rectangle (a circle when radius is half the side), offset.
-    void SoftShadow(glm::vec2 min, glm::vec2 max, float radius, glm::vec2 offset, float blur, glm::vec4 color);
+    // With an atlas, a band across its edge textured with the atlas's shadow profile and a fill
+    // inside it; without one (or for a shape too small for the band), its layers one by one.
+    void SoftShadow(glm::vec2 min, glm::vec2 max, float radius, glm::vec2 offset, float blur, glm::vec4 color,
+        const GlyphAtlas* atlas = nullptr);
     // An icon filling the square of `side` around `center`; outlineWidth 0 draws no outline.
     void Icon(UiIcon icon, glm::vec2 center, float side, glm::vec4 color, float outlineWidth, glm::vec4 outlineColor);
 

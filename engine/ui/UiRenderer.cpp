@@ -312,7 +312,7 @@ void DrawPicture(ImDrawList& list, const Image& image, const UiNode& node, GLuin
         ImVec2(r.max.x, r.max.y), ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), tint, radius);
 }
 
-void DrawImage(ImDrawList& list, const Image& image, const UiNode& node)
+void DrawImage(ImDrawList& list, const Image& image, const UiNode& node, const GlyphAtlas& atlas)
 {
     const UiFrame& f = node.visualFrame;
     UiPainter painter(list, f.toScreen);
@@ -355,7 +355,8 @@ void DrawImage(ImDrawList& list, const Image& image, const UiNode& node)
         boxMax = center + glm::vec2(radius);
     }
     if (image.shadow) {
-        painter.SoftShadow(boxMin, boxMax, radius, { 0.0f, image.shadowOffset }, image.shadowOffset * 1.6f, shadow);
+        painter.SoftShadow(
+            boxMin, boxMax, radius, { 0.0f, image.shadowOffset }, image.shadowOffset * 1.6f, shadow, &atlas);
     }
     if (image.outline && image.outlineWidth > 0.0f) {
         const float w = image.outlineWidth;
@@ -364,7 +365,7 @@ void DrawImage(ImDrawList& list, const Image& image, const UiNode& node)
     painter.FillRoundedRect(boxMin, boxMax, radius, color);
 }
 
-void DrawSlider(ImDrawList& list, const Slider& slider, const UiNode& node)
+void DrawSlider(ImDrawList& list, const Slider& slider, const UiNode& node, const GlyphAtlas& atlas)
 {
     const UiFrame& f = node.frame; // a held slider does not shrink
     UiPainter painter(list, f.toScreen);
@@ -378,7 +379,8 @@ void DrawSlider(ImDrawList& list, const Slider& slider, const UiNode& node)
     painter.FillCapsule(a, b, track, Shade(slider.trackColor, node));
     painter.FillCapsule(a, handle, track, Shade(slider.fillColor, node));
     const float r = radius * (slider.IsDragged() ? 1.08f : 1.0f);
-    painter.SoftShadow(handle - r, handle + r, r, { 0.0f, r * 0.18f }, r * 0.35f, shadow * glm::vec4(1, 1, 1, 1.3f));
+    painter.SoftShadow(
+        handle - r, handle + r, r, { 0.0f, r * 0.18f }, r * 0.35f, shadow * glm::vec4(1, 1, 1, 1.3f), &atlas);
     painter.FillCircle(handle, r, Shade(slider.handleColor, node));
     painter.FillCircle(handle, r * 0.42f, Shade(slider.fillColor, node));
 }
@@ -422,13 +424,13 @@ void UiRenderer::DrawOverlay()
             if (image->shape == UiShape::Picture) {
                 DrawPicture(list, *image, node, m_State->Picture(image->picture, late));
             } else {
-                DrawImage(list, *image, node);
+                DrawImage(list, *image, node, *m_State->glyphs);
             }
         }
         // A slider's handle (and its shadow) may be taller than the slider.
         if (const Slider* slider = o.GetComponent<Slider>(); slider && slider->Enabled()
             && !OutOfSight(node, node.frame, std::abs(node.frame.LocalSize().y) * std::max(slider->handleSize, 1.0f))) {
-            DrawSlider(list, *slider, node);
+            DrawSlider(list, *slider, node, *m_State->glyphs);
         }
         TextStyle style;
         const Text* text = ShownText(node, style.sizePx);

@@ -1,6 +1,8 @@
-// The UI drawn with the GL renderer: what cannot be seen costs no triangles, and what reaches
-// into sight (a shadow, a row cut by its viewport's edge) is still drawn.
+// The UI drawn with the GL renderer: a shadow has the look of its blended layers; what cannot
+// be seen costs no triangles, and what reaches into sight (a shadow, a row cut by its
+// viewport's edge) is still drawn.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/ShadowProfile.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -197,6 +200,37 @@ TEST_F(UiDraw, AShapeOffTheScreenIsDrawnOnlyWhileItsShadowReachesIn)
         if (c.drawn) {
             EXPECT_LT(Red(frame, 270, 0), 250) << "its shadow shows at the top of the screen";
         }
+    }
+}
+
+// Across its edges (below the box and beside it) a shadow is the blend of its layers, each an
+// anti-aliased copy of the box grown by its step: black at 0.28 over white paper. Sizes in
+// pixels: a 200 x 100 box, its shadow 10 down and blurred over 16.
+TEST_F(UiDraw, AShadowAcrossItsEdgeIsTheBlendOfItsLayers)
+{
+    engine::GameObject& box = Element("Box", nullptr);
+    box.GetComponent<engine::UiRect>()->SetCentered({ 0.5f, 0.5f }, { 400, 200 });
+    engine::Image& image = Paint(box, INK);
+    image.shape = engine::UiShape::RoundedRect;
+    image.cornerRadius = 40.0f;
+    image.shadow = true;
+    image.shadowOffset = 20.0f;
+    image.shadowColor = { 0.0f, 0.0f, 0.0f, 0.28f };
+    const std::vector<std::uint8_t> frame = Draw();
+    const engine::PixelRect r = box.GetComponent<engine::UiRect>()->ScreenRect();
+    const float layerAlpha = std::round(engine::shadow::LayerAlpha(0.28f) * 255.0f) / 255.0f;
+    const auto expected = [&](float d) { return 255.0f * (1.0f - engine::shadow::Opacity(d, 16.0f, layerAlpha)); };
+    const int x = static_cast<int>(r.Center().x);
+    const int y = static_cast<int>(r.Center().y);
+    for (int below = 1; below <= 22; ++below) {
+        const int row = static_cast<int>(r.max.y) + below;
+        SCOPED_TRACE(testing::Message() << below << " px below the box");
+        EXPECT_NEAR(Red(frame, x, row), expected(static_cast<float>(row) + 0.5f - (r.max.y + 10.0f)), 4.0f);
+    }
+    for (int beside = 1; beside <= 12; ++beside) {
+        const int column = static_cast<int>(r.max.x) + beside - 1;
+        SCOPED_TRACE(testing::Message() << beside << " px right of the box");
+        EXPECT_NEAR(Red(frame, column, y), expected(static_cast<float>(column) + 0.5f - r.max.x), 4.0f);
     }
 }
 
