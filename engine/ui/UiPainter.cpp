@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "engine/ui/ShadowProfile.h"
@@ -28,11 +29,26 @@ ImVec2 UiPainter::ToScreen(glm::vec2 p) const
     return { s.x, s.y };
 }
 
+namespace {
+
+// Segments of a whole circle of radius px pixels whose chords stray from it by at most a
+// quarter of a pixel (less than the anti-aliased edge shows), within [least, most].
+int CircleSegments(float px, int least, int most)
+{
+    constexpr float MAX_ERROR_PX = 0.25f;
+    if (px <= MAX_ERROR_PX) {
+        return least;
+    }
+    const float n = std::numbers::pi_v<float> / std::acos(1.0f - MAX_ERROR_PX / px);
+    return std::clamp(static_cast<int>(std::ceil(n)), least, most);
+}
+
+} // namespace
+
 int UiPainter::Segments(float localRadius, float sweepDeg) const
 {
-    const float px = std::max(localRadius * m_PixelScale, 0.5f);
-    const int full = std::clamp(static_cast<int>(px * 0.7f) + 10, 12, 128);
-    return std::max(2, static_cast<int>(std::ceil(full * std::abs(sweepDeg) / 360.0f)));
+    const int full = CircleSegments(localRadius * m_PixelScale, 12, 128);
+    return std::max(2, static_cast<int>(std::ceil(static_cast<float>(full) * std::abs(sweepDeg) / 360.0f)));
 }
 
 void UiPainter::FillConvex(std::span<const glm::vec2> points, glm::vec4 color)
@@ -72,7 +88,7 @@ void UiPainter::Stroke(std::span<const glm::vec2> points, bool closed, float wid
     const float px = width * m_PixelScale;
     m_List.AddPolyline(screen.data(), static_cast<int>(screen.size()), col, closed ? ImDrawFlags_Closed : 0, px);
     // Round caps, and round joins where a short polyline turns sharply (check marks, zigzags).
-    const int segments = std::clamp(static_cast<int>(px * 0.5f) + 8, 8, 48);
+    const int segments = CircleSegments(px * 0.5f, 8, 48);
     if (!closed) {
         m_List.AddCircleFilled(screen.front(), px * 0.5f, col, segments);
         m_List.AddCircleFilled(screen.back(), px * 0.5f, col, segments);
