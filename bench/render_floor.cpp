@@ -9,6 +9,8 @@
 // after the other, on the same GL context. Counters:
 // Each figure is the median of the timed frames (the machine is shared and noisy).
 //   game_ms   one game frame (Engine::Step with the GL renderer, no UI), until the GPU is done
+//   submit_ms the game frame until its draws are issued, before waiting for the GPU (on a
+//             software GL this is the driver's vertex work and binning on the calling thread)
 //   floor_ms  one frame of the plain box renderer for the same bricks and camera
 //   ratio     game_ms / floor_ms (goal: at most 3 with the automatic multisampling)
 //   game_cpu_ms, floor_cpu_ms, cpu_ratio   the same in processor time of the whole process
@@ -374,6 +376,7 @@ void BM_Frame(benchmark::State& state, const std::string& level, int width, int 
     std::vector<double> game;
     std::vector<double> plain;
     std::vector<double> gameCpu;
+    std::vector<double> submit;
     std::vector<double> plainCpu;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
@@ -387,6 +390,7 @@ void BM_Frame(benchmark::State& state, const std::string& level, int width, int 
             start = Clock::now();
             cpu = ProcessCpuMs();
             session->Frame(STEP);
+            submit.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             renderer.Finish();
             game.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             gameCpu.push_back(ProcessCpuMs() - cpu);
@@ -399,6 +403,7 @@ void BM_Frame(benchmark::State& state, const std::string& level, int width, int 
     const double gameMs = median(game);
     const double floorMs = median(plain);
     state.counters["game_ms"] = gameMs;
+    state.counters["submit_ms"] = median(submit);
     state.counters["floor_ms"] = floorMs;
     state.counters["ratio"] = gameMs / floorMs;
     state.counters["game_cpu_ms"] = median(gameCpu);

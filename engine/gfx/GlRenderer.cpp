@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -33,6 +34,21 @@ namespace engine {
 using namespace gl;
 
 namespace {
+
+// A mesh small on screen is drawn from a lighter stand-in (Mesh::Lighter) wherever that strays
+// from the true shape by at most a pixel, which no one sees on a phone; the full brick itself
+// strays by that much where it is drawn largest, on the first levels.
+constexpr float SHAPE_ERROR_PIXELS = 1.0f;
+
+// The lightest of a mesh's stand-ins that is true to its shape at that many pixels a unit.
+const MeshPtr& ForScreenSize(const MeshPtr& mesh, float pixelsPerUnit)
+{
+    const MeshPtr* drawn = &mesh;
+    while ((*drawn)->Lighter() && (*drawn)->Lighter()->shapeError * pixelsPerUnit <= SHAPE_ERROR_PIXELS) {
+        drawn = &(*drawn)->Lighter();
+    }
+    return *drawn;
+}
 
 // The bodies compile both as GLSL 3.30 core and GLSL ES 3.00; the version line is prepended.
 const char* MESH_VS = R"(
@@ -517,9 +533,13 @@ struct GlRenderer::State {
     }
 
     // Frame assembly: one item per drawn material slot of every active renderer.
-    void GatherItems(const std::vector<MeshRenderer*>& renderers, const glm::vec3& cameraPos, RenderStats& stats)
+    void GatherItems(const std::vector<MeshRenderer*>& renderers, const Camera& camera, int h, RenderStats& stats)
     {
         items.clear();
+        const glm::vec3 cameraPos = camera.transform().Position();
+        const glm::vec3 forward = camera.transform().Forward();
+        // The pixels one unit spans across the screen at a depth of one unit.
+        const float pixelsAtUnitDepth = 0.5f * static_cast<float>(h) * camera.ProjectionMatrix()[1][1];
         for (MeshRenderer* r : renderers) {
             const MeshPtr& mesh = r->GetMesh();
             if (!mesh || mesh->indices.empty() || !r->IsActiveAndEnabled()) {
@@ -530,6 +550,7 @@ struct GlRenderer::State {
             bool any = false;
             glm::mat4 model(1.0f);
             float distance = 0.0f;
+            const MeshPtr* drawn = &mesh;
             for (std::size_t slot = 0; slot < slots; ++slot) {
                 const Material* m = materials[slot].get();
                 if (!m || mesh->GetSubMesh(slot).indexCount == 0) {
@@ -537,7 +558,16 @@ struct GlRenderer::State {
                 }
                 if (!any) {
                     model = r->transform().LocalToWorldMatrix();
-                    distance = glm::distance(cameraPos, mesh->LocalBounds().Transformed(model).center);
+                    const glm::vec3 centre = mesh->LocalBounds().Transformed(model).center;
+                    distance = glm::distance(cameraPos, centre);
+                    if (mesh->Lighter()) {
+                        const glm::mat3 m3(model);
+                        const float scale = std::max({ glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2]) });
+                        const float depth = glm::dot(centre - cameraPos, forward);
+                        drawn = &ForScreenSize(mesh,
+                            depth > camera.nearClip ? pixelsAtUnitDepth * scale / depth
+                                                    : std::numeric_limits<float>::infinity());
+                    }
                     any = true;
                 }
                 DrawItem item;
@@ -545,10 +575,10 @@ struct GlRenderer::State {
                 item.key.transparent = m->IsTransparent();
                 item.key.lit = m->Shading() == Material::ShadingKind::Lit;
                 item.key.depthWrite = m->DepthWrite();
-                item.key.mesh = mesh.get();
-                item.key.meshSerial = mesh->Serial();
+                item.key.mesh = drawn->get();
+                item.key.meshSerial = (*drawn)->Serial();
                 item.key.subMesh = static_cast<std::uint32_t>(slot);
-                item.mesh = &mesh;
+                item.mesh = drawn;
                 item.distance = distance;
                 item.instance.model = model;
                 item.instance.color = r->GetEffectiveColor(slot);
@@ -863,8 +893,7 @@ void GlRenderer::RenderFrame()
     s.BeginScene(w, h, camera != nullptr);
     if (camera) {
         s.DrawBackground(*camera);
-        const glm::vec3 cameraPos = camera->transform().Position();
-        s.GatherItems(m_Engine.Service<RenderRegistry>().Renderers(), cameraPos, m_Stats);
+        s.GatherItems(m_Engine.Service<RenderRegistry>().Renderers(), *camera, h, m_Stats);
         s.SortItems();
         s.UploadInstances();
         const glm::mat4 viewProj = camera->ViewProjectionMatrix();

@@ -54,6 +54,15 @@ public:
     std::vector<std::uint32_t> indices;
     std::vector<SubMesh> subMeshes;
 
+    // How far, in the mesh's own units, its surface may stray from the shape it stands for.
+    float shapeError = 0.0f;
+    // A lighter mesh of the same shape (same submeshes, same bounds, a larger shapeError) for
+    // drawing this one small on screen; it may have a lighter one in turn. The renderer draws
+    // the lightest whose shapeError comes to at most a pixel where it is drawn. A copy of a
+    // mesh is a mesh of its own: it starts without one, since it may be edited.
+    const std::shared_ptr<Mesh>& Lighter() const { return m_Lighter.mesh; }
+    void SetLighter(std::shared_ptr<Mesh> lighter) { m_Lighter.mesh = std::move(lighter); }
+
 private:
     struct Numbered {
         Numbered() = default;
@@ -64,8 +73,23 @@ private:
         static std::uint64_t Next();
     };
 
+    struct NotCopied {
+        NotCopied() = default;
+        NotCopied(const NotCopied& /*other*/) { }
+        NotCopied& operator=(const NotCopied& other)
+        {
+            if (this != &other) {
+                mesh.reset();
+            }
+            return *this;
+        }
+        ~NotCopied() = default;
+        std::shared_ptr<Mesh> mesh;
+    };
+
     std::string m_Name;
     Numbered m_Serial;
+    NotCopied m_Lighter;
     Bounds m_Bounds;
     std::uint64_t m_Version = 0;
 };

@@ -14,6 +14,9 @@ namespace engine {
 namespace {
 
 constexpr float PI = std::numbers::pi_v<float>;
+constexpr float BODY_ROUNDING = 0.07f; // a brick body's edges and corners
+constexpr float STUD_RIM = 0.045f; // a stud's top edge
+constexpr float STUD_SINK = 0.01f; // studs sink a hair into the body so no seam shows
 
 // Collects vertices and triangles; every triangle is wound to face the way its vertex normals
 // point, so the shape code never has to get the winding right by hand.
@@ -119,13 +122,75 @@ public:
         }
     }
 
+    // A lighter form of RoundedBox: each face's flat part, one strip across each edge and three
+    // triangles at each corner, meeting at the corner's point on the rounding (60 triangles).
+    // The normals blend from face to face across the strips, so it shades as the rounding does.
+    void BevelledBox(const glm::vec3& lo, const glm::vec3& hi, float r)
+    {
+        const glm::vec3 half = (hi - lo) * 0.5f;
+        const glm::vec3 centre = (hi + lo) * 0.5f;
+        r = std::min({ r, half.x, half.y, half.z });
+        const glm::vec3 inner = half - glm::vec3(r);
+        // The flat part of face (axis, side) has a vertex at each corner of the inner box.
+        std::array<std::array<std::uint32_t, 4>, 6> flat {};
+        for (int axis = 0; axis < 3; ++axis) {
+            const int ua = (axis + 1) % 3;
+            const int va = (axis + 2) % 3;
+            for (int side = 0; side < 2; ++side) {
+                glm::vec3 n(0.0f);
+                n[axis] = side != 0 ? 1.0f : -1.0f;
+                const int face = (axis * 2) + side;
+                auto& ids = flat[static_cast<std::size_t>(face)];
+                for (int i = 0; i < 4; ++i) {
+                    glm::vec3 p = n * half;
+                    p[ua] = (i & 1) != 0 ? inner[ua] : -inner[ua];
+                    p[va] = (i & 2) != 0 ? inner[va] : -inner[va];
+                    ids[static_cast<std::size_t>(i)] = Vertex(centre + p, n);
+                }
+                Quad(ids[0], ids[1], ids[3], ids[2]);
+            }
+        }
+        // The vertex of the face across `axis` at the inner box's corner towards `signs`.
+        auto at = [&](int axis, const glm::vec3& signs) {
+            const int ua = (axis + 1) % 3;
+            const int va = (axis + 2) % 3;
+            const int i = (signs[ua] > 0.0f ? 1 : 0) | (signs[va] > 0.0f ? 2 : 0);
+            const int face = (axis * 2) + (signs[axis] > 0.0f ? 1 : 0);
+            return flat[static_cast<std::size_t>(face)][static_cast<std::size_t>(i)];
+        };
+        for (int along = 0; along < 3; ++along) {
+            const int a = (along + 1) % 3;
+            const int b = (along + 2) % 3;
+            for (float sa : { -1.0f, 1.0f }) {
+                for (float sb : { -1.0f, 1.0f }) {
+                    glm::vec3 from(0.0f);
+                    from[a] = sa;
+                    from[b] = sb;
+                    from[along] = -1.0f;
+                    glm::vec3 to = from;
+                    to[along] = 1.0f;
+                    Quad(at(a, from), at(a, to), at(b, to), at(b, from));
+                }
+            }
+        }
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 signs(
+                (corner & 1) != 0 ? 1.0f : -1.0f, (corner & 2) != 0 ? 1.0f : -1.0f, (corner & 4) != 0 ? 1.0f : -1.0f);
+            const glm::vec3 n = glm::normalize(signs);
+            const std::uint32_t tip = Vertex(centre + inner * signs + n * r, n);
+            for (int axis = 0; axis < 3; ++axis) {
+                Triangle(at(axis, signs), at((axis + 1) % 3, signs), tip);
+            }
+        }
+    }
+
     // A slab standing on y = bottom with the given outline (points and outward normals in the
     // xz plane, in order around a convex shape), height h, the top edge rounded by radius b.
     void Extrusion(const std::vector<glm::vec2>& outline, const std::vector<glm::vec2>& normals,
-        const glm::vec2& centre, float bottom, float h, float b, bool closeBottom)
+        const glm::vec2& centre, float bottom, float h, float b, bool closeBottom, int arcs = 2)
     {
         const std::size_t n = outline.size();
-        constexpr int ARC = 2;
+        const int ARC = std::max(arcs, 1);
         // Rings from the bottom edge up the side, over the rounded edge, onto the top.
         struct Ring {
             float inset, y, nh, nv;
@@ -168,9 +233,9 @@ public:
         }
     }
 
-    void Stud(const glm::vec2& c, float y)
+    void Stud(const glm::vec2& c, float y, int segments, int rimArcs)
     {
-        constexpr int SEGMENTS = 12;
+        const int SEGMENTS = segments;
         std::vector<glm::vec2> outline;
         std::vector<glm::vec2> normals;
         for (int i = 0; i < SEGMENTS; ++i) {
@@ -180,7 +245,7 @@ public:
             normals.push_back(d);
         }
         // Sunk a hair into the body so no seam shows where the stud meets it.
-        Extrusion(outline, normals, c, y - 0.01f, MeshFactory::STUD_HEIGHT + 0.01f, 0.045f, false);
+        Extrusion(outline, normals, c, y - STUD_SINK, MeshFactory::STUD_HEIGHT + STUD_SINK, STUD_RIM, false, rimArcs);
     }
 
 private:
@@ -190,6 +255,13 @@ private:
 
 std::mutex g_CacheMutex;
 std::map<std::string, MeshPtr> g_Cache;
+
+MeshPtr Find(const std::string& key)
+{
+    std::lock_guard lock(g_CacheMutex);
+    auto it = g_Cache.find(key);
+    return it != g_Cache.end() ? it->second : nullptr;
+}
 
 template <class Make> MeshPtr Cached(const std::string& key, Make make)
 {
@@ -203,6 +275,140 @@ template <class Make> MeshPtr Cached(const std::string& key, Make make)
     mesh->MarkChanged();
     g_Cache.emplace(key, mesh);
     return mesh;
+}
+
+// How finely a brick is built: the full brick first, then lighter ones for drawing it small
+// on screen (the renderer picks one by how far it lies from the true shape, MeasureBrickError).
+struct BrickDetail {
+    int bodyBands; // segments per 45 degrees of the body's rounding; 0: one strip an edge
+    int studSegments; // around a stud
+    int rimArcs; // across a stud's rounded top edge
+};
+constexpr std::array<BrickDetail, 4> BRICK_DETAILS { { { 1, 12, 2 }, { 1, 10, 2 }, { 0, 8, 1 }, { 0, 6, 1 } } };
+
+// Signed distance from p to the box of half size `half` around the origin rounded by r.
+float RoundedBoxDistance(const glm::vec3& p, const glm::vec3& half, float r)
+{
+    const glm::vec3 q = glm::abs(p) - (half - glm::vec3(r));
+    return glm::length(glm::max(q, glm::vec3(0.0f))) + std::min(std::max({ q.x, q.y, q.z }), 0.0f) - r;
+}
+
+float RoundedRectDistance(const glm::vec2& p, const glm::vec2& half, float r)
+{
+    const glm::vec2 q = glm::abs(p) - (half - glm::vec2(r));
+    return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+
+// How far a brick mesh's surface strays from the brick it stands for (a body rounded by
+// BODY_ROUNDING, studs that are true cylinders with a round rim), in its own units: the largest
+// distance of a grid of points on each triangle from the nearest part of that shape.
+float MeasureBrickError(const Mesh& m, int studsX, int studsZ)
+{
+    const glm::vec3 bodyHalf(
+        0.5f * static_cast<float>(studsX), 0.5f * MeshFactory::BRICK_HEIGHT, 0.5f * static_cast<float>(studsZ));
+    const glm::vec3 bodyCentre(0.0f, bodyHalf.y, 0.0f);
+    // A stud's outline as seen from the side, mirrored about its axis; it reaches well down
+    // into the body, so only its rim is rounded where it shows.
+    const float studTop = MeshFactory::BRICK_HEIGHT + MeshFactory::STUD_HEIGHT;
+    const float studBottom = MeshFactory::BRICK_HEIGHT - 1.0f;
+    const glm::vec2 studHalf(MeshFactory::STUD_RADIUS, 0.5f * (studTop - studBottom));
+    auto distance = [&](const glm::vec3& p) {
+        const float body = std::abs(RoundedBoxDistance(p - bodyCentre, bodyHalf, BODY_ROUNDING));
+        const glm::vec2 cell(std::clamp(std::floor(p.x + bodyHalf.x), 0.0f, static_cast<float>(studsX - 1)),
+            std::clamp(std::floor(p.z + bodyHalf.z), 0.0f, static_cast<float>(studsZ - 1)));
+        const glm::vec2 axis = cell + glm::vec2(0.5f) - glm::vec2(bodyHalf.x, bodyHalf.z);
+        const glm::vec2 side(glm::length(glm::vec2(p.x, p.z) - axis), p.y - 0.5f * (studTop + studBottom));
+        return std::min(body, std::abs(RoundedRectDistance(side, studHalf, STUD_RIM)));
+    };
+    constexpr int STEPS = 4;
+    float worst = 0.0f;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const glm::vec3& a = m.positions[m.indices[t]];
+        const glm::vec3& b = m.positions[m.indices[t + 1]];
+        const glm::vec3& c = m.positions[m.indices[t + 2]];
+        for (int i = 0; i <= STEPS; ++i) {
+            for (int j = 0; i + j <= STEPS; ++j) {
+                const float u = static_cast<float>(i) / STEPS;
+                const float v = static_cast<float>(j) / STEPS;
+                worst = std::max(worst, distance(a + (b - a) * u + (c - a) * v));
+            }
+        }
+    }
+    return worst;
+}
+
+// The whole brick at one detail (0: the full one), the lighter ones chained behind it.
+std::string BrickName(int studsX, int studsZ, std::size_t detail)
+{
+    return "Brick_" + std::to_string(studsX) + "x" + std::to_string(studsZ)
+        + (detail > 0 ? "_detail_" + std::to_string(detail) : std::string());
+}
+
+MeshPtr WholeBrick(int studsX, int studsZ, std::size_t detail)
+{
+    const std::string key = BrickName(studsX, studsZ, detail);
+    if (MeshPtr found = Find(key)) {
+        return found;
+    }
+    MeshPtr lighter = detail + 1 < BRICK_DETAILS.size() ? WholeBrick(studsX, studsZ, detail + 1) : nullptr;
+    return Cached(key, [&](Mesh& m) {
+        const BrickDetail& d = BRICK_DETAILS[detail];
+        Builder b(m);
+        const glm::vec3 half(
+            0.5f * static_cast<float>(studsX), MeshFactory::BRICK_HEIGHT, 0.5f * static_cast<float>(studsZ));
+        const glm::vec3 lo(-half.x, 0.0f, -half.z);
+        const glm::vec3 hi(half.x, MeshFactory::BRICK_HEIGHT, half.z);
+        if (d.bodyBands > 0) {
+            b.RoundedBox(lo, hi, BODY_ROUNDING, d.bodyBands);
+        } else {
+            b.BevelledBox(lo, hi, BODY_ROUNDING);
+        }
+        // Submesh 0 is the body, then one submesh a stud (PartOfBrick picks from them); a
+        // renderer with one material draws submesh 0 only, so the whole range is listed last.
+        b.EndSubMesh();
+        for (int i = 0; i < studsX; ++i) {
+            for (int k = 0; k < studsZ; ++k) {
+                b.Stud(glm::vec2(-half.x + 0.5f + static_cast<float>(i), -half.z + 0.5f + static_cast<float>(k)),
+                    MeshFactory::BRICK_HEIGHT, d.studSegments, d.rimArcs);
+                b.EndSubMesh();
+            }
+        }
+        m.subMeshes.insert(m.subMeshes.begin(), SubMesh { 0, static_cast<std::uint32_t>(m.indices.size()) });
+        m.shapeError = MeasureBrickError(m, studsX, studsZ);
+        m.SetLighter(lighter);
+    });
+}
+
+MeshPtr PartOfBrick(int studsX, int studsZ, std::uint64_t studs, bool body, std::size_t detail)
+{
+    const std::string key
+        = BrickName(studsX, studsZ, detail) + "_part_" + (body ? std::to_string(studs) : std::string("none"));
+    if (MeshPtr found = Find(key)) {
+        return found;
+    }
+    const MeshPtr whole = detail == 0 ? MeshFactory::Brick(studsX, studsZ) : WholeBrick(studsX, studsZ, detail);
+    MeshPtr lighter
+        = body && detail + 1 < BRICK_DETAILS.size() ? PartOfBrick(studsX, studsZ, studs, body, detail + 1) : nullptr;
+    return Cached(key, [&](Mesh& m) {
+        m.positions = whole->positions;
+        m.normals = whole->normals;
+        if (!body) {
+            return;
+        }
+        // Ranges: [0] the whole, [1] the body, [2 + s] stud s.
+        auto append = [&](const SubMesh& r) {
+            m.indices.insert(m.indices.end(), whole->indices.begin() + r.indexStart,
+                whole->indices.begin() + r.indexStart + r.indexCount);
+        };
+        append(whole->subMeshes[1]);
+        for (int s = 0; s < studsX * studsZ; ++s) {
+            if (studs & (1ull << s)) {
+                append(whole->subMeshes[2 + static_cast<std::size_t>(s)]);
+            }
+        }
+        m.shapeError = whole->shapeError;
+        m.SetLighter(lighter);
+    });
 }
 
 } // namespace
@@ -221,22 +427,7 @@ MeshPtr MeshFactory::Brick(int studsX, int studsZ)
             return slot;
         }
     }
-    MeshPtr mesh = Cached("Brick_" + std::to_string(studsX) + "x" + std::to_string(studsZ), [&](Mesh& m) {
-        Builder b(m);
-        const glm::vec3 half(0.5f * static_cast<float>(studsX), BRICK_HEIGHT, 0.5f * static_cast<float>(studsZ));
-        b.RoundedBox(glm::vec3(-half.x, 0.0f, -half.z), glm::vec3(half.x, BRICK_HEIGHT, half.z), 0.07f, 1);
-        // Submesh 0 is the body, then one submesh a stud (BrickPart picks from them); a
-        // renderer with one material draws submesh 0 only, so the whole range is listed last.
-        b.EndSubMesh();
-        for (int i = 0; i < studsX; ++i) {
-            for (int k = 0; k < studsZ; ++k) {
-                b.Stud(glm::vec2(-half.x + 0.5f + static_cast<float>(i), -half.z + 0.5f + static_cast<float>(k)),
-                    BRICK_HEIGHT);
-                b.EndSubMesh();
-            }
-        }
-        m.subMeshes.insert(m.subMeshes.begin(), SubMesh { 0, static_cast<std::uint32_t>(m.indices.size()) });
-    });
+    MeshPtr mesh = WholeBrick(studsX, studsZ, 0);
     std::lock_guard lock(g_CacheMutex);
     slot = mesh;
     return mesh;
@@ -256,27 +447,7 @@ MeshPtr MeshFactory::BrickPart(int studsX, int studsZ, std::uint64_t studs, bool
     if (body && studs == AllStuds(studsX, studsZ)) {
         return Brick(studsX, studsZ);
     }
-    const MeshPtr whole = Brick(studsX, studsZ);
-    const std::string key = "Brick_" + std::to_string(studsX) + "x" + std::to_string(studsZ) + "_part_"
-        + (body ? std::to_string(studs) : std::string("none"));
-    return Cached(key, [&](Mesh& m) {
-        m.positions = whole->positions;
-        m.normals = whole->normals;
-        if (!body) {
-            return;
-        }
-        // Ranges: [0] the whole, [1] the body, [2 + s] stud s.
-        auto append = [&](const SubMesh& r) {
-            m.indices.insert(m.indices.end(), whole->indices.begin() + r.indexStart,
-                whole->indices.begin() + r.indexStart + r.indexCount);
-        };
-        append(whole->subMeshes[1]);
-        for (int s = 0; s < studsX * studsZ; ++s) {
-            if (studs & (1ull << s)) {
-                append(whole->subMeshes[2 + static_cast<std::size_t>(s)]);
-            }
-        }
-    });
+    return PartOfBrick(studsX, studsZ, studs, body, 0);
 }
 
 MeshPtr MeshFactory::BoxTray(int cols, int rows, float cell)

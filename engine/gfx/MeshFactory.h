@@ -17,12 +17,15 @@ public:
 
     // A toy brick with studsX x studsZ studs on top, footprint studsX x studsZ units (x by z),
     // body BRICK_HEIGHT tall with rounded edges, studs centred on each unit cell. Origin at
-    // the centre of the bottom face. Counts below 1 are raised to 1.
+    // the centre of the bottom face. Counts below 1 are raised to 1. Lighter bricks follow it
+    // (Mesh::Lighter: fewer facets on the roundings and the studs), each with its shapeError
+    // measured against the true brick, for drawing it small on screen.
     static MeshPtr Brick(int studsX, int studsZ);
     // The same brick with only some of its parts drawn, for a brick whose other parts nothing
     // can see: stud (i, k) is drawn when bit i * studsZ + k of studs is set; with body false
     // nothing is drawn at all. The vertices (and so the bounds) stay those of the whole brick,
-    // only triangles are left out, so it lines up pixel for pixel with Brick().
+    // only triangles are left out, so it lines up pixel for pixel with Brick(). Its lighter
+    // meshes are the same part of Brick()'s lighter ones.
     static MeshPtr BrickPart(int studsX, int studsZ, std::uint64_t studs, bool body);
     // Every stud of a brick of that footprint (bits 0 .. studsX * studsZ - 1).
     static std::uint64_t AllStuds(int studsX, int studsZ);

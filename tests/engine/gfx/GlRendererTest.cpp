@@ -159,6 +159,52 @@ TEST_F(GlScene, BrickIsDrawnInItsColourWhereTheCameraProjectsIt)
     EXPECT_EQ(Dominant(PixelAt(cases[0].position + glm::vec3(0.0f, 0.6f, -1.0f))), -1);
 }
 
+// A brick small on screen is drawn from a lighter mesh, and looks the same as the full brick
+// there: the same pixels covered but for a few along its outline, the same shading but for a
+// few along its roundings. Near, the full brick is drawn.
+TEST_F(GlScene, ABrickSmallOnScreenIsDrawnLighterAndLooksTheSame)
+{
+    m_Camera->backgroundTop = { 0.1f, 0.1f, 0.1f, 1 };
+    m_Camera->backgroundBottom = { 0.1f, 0.1f, 0.1f, 1 };
+    const MaterialPtr red = Material::Create("Red", { 0.9f, 0.25f, 0.2f, 1 });
+    MeshRenderer& brick = AddBrick(2, 2, { 0, 0, 0 }, red);
+    const MeshPtr full = MeshFactory::Brick(2, 2);
+    const auto fullTriangles = static_cast<std::int64_t>(full->TriangleCount());
+
+    LookFrom({ 0.0f, 4.0f, -9.0f }, { 0.0f, 0.6f, 0.0f });
+    Draw();
+    EXPECT_EQ(m_Renderer->Stats().triangles, fullTriangles);
+
+    // About 20 pixels a unit, as a large figure on a small phone.
+    LookFrom({ 0.0f, 24.0f, -60.0f }, { 0.0f, 0.6f, 0.0f });
+    Draw();
+    EXPECT_LT(m_Renderer->Stats().triangles, fullTriangles * 3 / 4);
+    const std::vector<std::uint8_t> lighter = m_Pixels;
+    brick.SetMesh(std::make_shared<Mesh>(*full)); // a copy: no lighter mesh behind it
+    Draw();
+    EXPECT_EQ(m_Renderer->Stats().triangles, fullTriangles);
+
+    const glm::ivec3 sky = Pixel({ 2, 2 });
+    int covered = 0;
+    int coverageDiffers = 0;
+    int shadeDiffers = 0;
+    for (std::size_t i = 0; i < m_Pixels.size(); i += 4) {
+        auto far = [&](const std::vector<std::uint8_t>& px, const glm::ivec3& c) {
+            return std::abs(px[i] - c.r) + std::abs(px[i + 1] - c.g) + std::abs(px[i + 2] - c.b) > 60;
+        };
+        const bool inFull = far(m_Pixels, sky);
+        const bool inLighter = far(lighter, sky);
+        covered += inFull ? 1 : 0;
+        coverageDiffers += inFull != inLighter ? 1 : 0;
+        const glm::ivec3 a(m_Pixels[i], m_Pixels[i + 1], m_Pixels[i + 2]);
+        shadeDiffers += inFull && inLighter && far(lighter, a) ? 1 : 0;
+    }
+    // About 1,600 pixels; those that change lie along the outline and the roundings' highlights.
+    EXPECT_GT(covered, 800);
+    EXPECT_LT(coverageDiffers, covered / 50);
+    EXPECT_LT(shadeDiffers, covered / 10);
+}
+
 // Every frame starts from the far depth and the backdrop: a brick that steps back behind where
 // it stood the frame before is drawn, and where it stood shows the backdrop again; offscreen,
 // multisampled and straight into the window.
@@ -212,15 +258,19 @@ TEST_F(GlScene, SameMeshAndStateDrawInOneCall)
 {
     auto shared = Material::Create("Shared", { 0.9f, 0.2f, 0.2f, 1 });
     LookFrom({ 0, 30, -30 }, { 0, 0, 0 });
+    // Copies of the bricks' meshes, which have no lighter meshes: the far bricks would
+    // otherwise be drawn from those, in a draw of their own.
+    const MeshPtr brick2x2 = std::make_shared<Mesh>(*MeshFactory::Brick(2, 2));
+    const MeshPtr brick1x1 = std::make_shared<Mesh>(*MeshFactory::Brick(1, 1));
     std::vector<MeshRenderer*> bricks;
     for (int i = 0; i < 100; ++i) {
         bricks.push_back(&AddBrick(2, 2, { (i % 10) * 2.5f - 11.0f, 0, (i / 10) * 2.5f - 11.0f }, shared));
+        bricks.back()->SetMesh(brick2x2);
     }
     Draw();
     EXPECT_EQ(m_Renderer->Stats().drawCalls, 1);
     EXPECT_EQ(m_Renderer->Stats().visibleRenderers, 100);
-    EXPECT_EQ(
-        m_Renderer->Stats().triangles, 100 * static_cast<std::int64_t>(MeshFactory::Brick(2, 2)->TriangleCount()));
+    EXPECT_EQ(m_Renderer->Stats().triangles, 100 * static_cast<std::int64_t>(brick2x2->TriangleCount()));
 
     // Colours that differ by override or by per-renderer copies still share the call.
     for (int i = 0; i < 100; ++i) {
@@ -234,8 +284,8 @@ TEST_F(GlScene, SameMeshAndStateDrawInOneCall)
     EXPECT_EQ(m_Renderer->Stats().drawCalls, 1);
 
     // A second mesh and a transparent state each add one.
-    bricks[0]->SetMesh(MeshFactory::Brick(1, 1));
-    bricks[1]->SetMesh(MeshFactory::Brick(1, 1));
+    bricks[0]->SetMesh(brick1x1);
+    bricks[1]->SetMesh(brick1x1);
     bricks[2]->GetMaterial()->SetRenderMode(Material::RenderMode::Transparent);
     Draw();
     EXPECT_EQ(m_Renderer->Stats().drawCalls, 3);

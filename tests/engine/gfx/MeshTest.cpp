@@ -70,6 +70,69 @@ TEST(MeshFactory, BricksHaveTheirFootprintHeightAndStuds)
     }
 }
 
+// Each lighter brick has fewer triangles and strays further from the true brick, yet keeps
+// what the renderer and the figure rely on: the bounds, the studs and the submesh layout.
+TEST(MeshFactory, LighterBricksKeepTheirShapeWithFewerTriangles)
+{
+    const std::pair<int, int> footprints[] = { { 1, 1 }, { 2, 2 }, { 2, 4 } };
+    for (auto [sx, sz] : footprints) {
+        SCOPED_TRACE(std::to_string(sx) + "x" + std::to_string(sz));
+        const MeshPtr full = MeshFactory::Brick(sx, sz);
+        // The full brick is within an eightieth of a unit of the true shape.
+        EXPECT_GT(full->shapeError, 0.0f);
+        EXPECT_LT(full->shapeError, 0.0125f);
+        int lighterCount = 0;
+        for (MeshPtr m = full; m->Lighter(); m = m->Lighter()) {
+            const Mesh& lighter = *m->Lighter();
+            SCOPED_TRACE(lighter.Name());
+            ++lighterCount;
+            EXPECT_LT(lighter.TriangleCount(), m->TriangleCount());
+            EXPECT_GT(lighter.shapeError, m->shapeError);
+            // Still within a seventh of a stud's radius.
+            EXPECT_LT(lighter.shapeError, MeshFactory::STUD_RADIUS / 7.0f);
+            EXPECT_NEAR(glm::distance(lighter.LocalBounds().min(), full->LocalBounds().min()), 0.0f, 1e-4f);
+            EXPECT_NEAR(glm::distance(lighter.LocalBounds().max(), full->LocalBounds().max()), 0.0f, 1e-4f);
+            EXPECT_EQ(StudCentres(lighter), StudCentres(*full));
+            ASSERT_EQ(lighter.SubMeshCount(), full->SubMeshCount());
+            for (std::size_t i = 1; i < lighter.SubMeshCount(); ++i) {
+                EXPECT_GT(lighter.GetSubMesh(i).indexCount, 0u);
+            }
+            EXPECT_EQ(lighter.GetSubMesh(0).indexCount, lighter.indices.size());
+            ExpectOutwardWinding(lighter);
+        }
+        EXPECT_GE(lighterCount, 2);
+    }
+}
+
+// A part of a brick has the same part of each lighter brick behind it; a copy has none, since
+// whoever copies a mesh may change it.
+TEST(MeshFactory, PartsOfBricksGetLighterTogetherAndCopiesStandAlone)
+{
+    const std::uint64_t studs = 0b1001; // two of a 2 x 2 brick's four studs
+    MeshPtr whole = MeshFactory::Brick(2, 2);
+    MeshPtr part = MeshFactory::BrickPart(2, 2, studs, true);
+    while (whole) {
+        SCOPED_TRACE(whole->Name());
+        ASSERT_TRUE(part);
+        const std::size_t body = whole->GetSubMesh(1).indexCount;
+        const std::size_t stud = whole->GetSubMesh(2).indexCount;
+        EXPECT_EQ(part->indices.size(), body + 2 * stud);
+        EXPECT_EQ(part->shapeError, whole->shapeError);
+        EXPECT_EQ(part->positions.size(), whole->positions.size());
+        whole = whole->Lighter();
+        part = part->Lighter();
+    }
+    EXPECT_FALSE(part);
+    EXPECT_FALSE(MeshFactory::BrickPart(2, 2, studs, false)->Lighter());
+
+    Mesh copy = *MeshFactory::Brick(2, 2);
+    EXPECT_FALSE(copy.Lighter());
+    Mesh assigned;
+    assigned.SetLighter(MeshFactory::Cube());
+    assigned = *MeshFactory::Brick(2, 2);
+    EXPECT_FALSE(assigned.Lighter());
+}
+
 TEST(MeshFactory, MeshesAreCachedByParameters)
 {
     EXPECT_EQ(MeshFactory::Brick(2, 3), MeshFactory::Brick(2, 3));
