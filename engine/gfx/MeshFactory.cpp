@@ -284,7 +284,7 @@ struct BrickDetail {
     int studSegments; // around a stud
     int rimArcs; // across a stud's rounded top edge
 };
-constexpr std::array<BrickDetail, 4> BRICK_DETAILS { { { 1, 12, 2 }, { 1, 10, 2 }, { 0, 8, 1 }, { 0, 6, 1 } } };
+constexpr std::array<BrickDetail, 4> BRICK_DETAILS { { { 1, 12, 2 }, { 0, 10, 1 }, { 0, 8, 1 }, { 0, 6, 1 } } };
 
 // Signed distance from p to the box of half size `half` around the origin rounded by r.
 float RoundedBoxDistance(const glm::vec3& p, const glm::vec3& half, float r)
