@@ -122,12 +122,22 @@ std::vector<glm::vec2> UiPainter::RoundedRectPath(glm::vec2 min, glm::vec2 max, 
     std::vector<glm::vec2> out;
     auto corner = [&](glm::vec2 c, float from) {
         auto arc = ArcPath(c, glm::vec2(r), from, from + 90.0f);
-        out.insert(out.end(), arc.begin(), arc.end());
+        // Where a side has no straight part (a circle, a capsule's ends) the arcs meet: a point
+        // twice in the outline has no edge direction, and the anti-aliased fill would show a
+        // seam there.
+        auto at = arc.begin();
+        if (!out.empty() && glm::distance(out.back(), *at) < 1e-4f * r) {
+            ++at;
+        }
+        out.insert(out.end(), at, arc.end());
     };
     corner({ max.x - r, min.y + r }, -90.0f);
     corner({ max.x - r, max.y - r }, 0.0f);
     corner({ min.x + r, max.y - r }, 90.0f);
     corner({ min.x + r, min.y + r }, 180.0f);
+    if (out.size() > 1 && glm::distance(out.back(), out.front()) < 1e-4f * r) {
+        out.pop_back();
+    }
     return out;
 }
 

@@ -42,3 +42,31 @@ TEST(UiPainter, ArcsStayWithinAQuarterPixelOfTheCircleWithFewChords)
         EXPECT_LE(worst, 0.25f + 1e-3f);
     }
 }
+
+// A point twice in a row leaves the anti-aliased fill an edge without a direction, drawn as a
+// bright seam across the shape: the outline of a circle or a capsule (no straight part on some
+// sides) holds every point once.
+TEST(UiPainter, RoundedOutlinesRepeatNoPointWhereTheirArcsMeet)
+{
+    ImDrawList list(nullptr);
+    const engine::UiPainter painter(list, glm::mat3(1.0f));
+    struct Case {
+        const char* shape;
+        glm::vec2 size;
+        float radius;
+    };
+    const Case cases[] = {
+        { "circle", { 80, 80 }, 40 },
+        { "wide capsule", { 200, 60 }, 30 },
+        { "tall capsule", { 60, 200 }, 100 }, // the radius is cut to half the width
+        { "rounded box", { 200, 100 }, 20 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const auto path = painter.RoundedRectPath({ 10, 10 }, glm::vec2(10, 10) + c.size, c.radius);
+        ASSERT_GE(path.size(), 12u);
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            EXPECT_GT(glm::distance(path[i], path[(i + 1) % path.size()]), 0.01f) << "point " << i;
+        }
+    }
+}
