@@ -137,17 +137,17 @@ void main() {
 )";
 
 // The backdrop's colour changes slowly across the screen, so it is worked out at the corners
-// of a grid of BACKGROUND_COLUMNS x BACKGROUND_ROWS cells and blended between them (within a
-// fifth of a step of 8-bit colour of working it out at every pixel), which leaves each pixel
-// only a copy to do. The grid comes from gl_VertexID alone: no buffers. CELLS in the shader
-// is the same grid.
-constexpr int BACKGROUND_COLUMNS = 16;
-constexpr int BACKGROUND_ROWS = 32;
+// of a grid of BACKGROUND_COLUMNS x BACKGROUND_ROWS cells and blended between them (within two
+// fifths of a step of 8-bit colour of working it out at every pixel), which leaves each pixel
+// only a copy to do; a finer grid costs the driver more triangles to set up than it shows.
+// The grid comes from gl_VertexID alone: no buffers. CELLS in the shader is the same grid.
+constexpr int BACKGROUND_COLUMNS = 10;
+constexpr int BACKGROUND_ROWS = 20;
 
 const char* BACKGROUND_VS = R"(
 uniform vec4 uTop;
 uniform vec4 uBottom;
-const ivec2 CELLS = ivec2(16, 32);
+const ivec2 CELLS = ivec2(10, 20);
 out vec3 vColor;
 void main() {
     // Six corners a cell, two triangles: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
