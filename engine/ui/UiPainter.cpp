@@ -467,10 +467,15 @@ void UiPainter::Icon(
     IconBuilder b(p);
     BuildIcon(icon, b);
     const float ow = side > 0.0f ? outlineWidth / side : 0.0f;
+    // An opaque fill hides the outline's fill inside it, and a stroke at least a pixel to either
+    // side of the edge covers the fill's anti-aliased edge: then only the stroke is drawn.
+    const bool strokeCoversEdge = ow * p.PixelScale() >= 1.0f && (ToImColor(color) >> IM_COL32_A_SHIFT & 0xFF) == 0xFF;
     if (ow > 0.0f && outlineColor.a > 0.0f) {
         for (const IconPart& part : b.Parts()) {
             if (part.fill) {
-                p.FillConvex(part.points, outlineColor);
+                if (!strokeCoversEdge) {
+                    p.FillConvex(part.points, outlineColor);
+                }
                 p.Stroke(part.points, true, ow * 2.0f, outlineColor);
             } else {
                 p.Stroke(part.points, part.closed, part.width + ow * 2.0f, outlineColor);

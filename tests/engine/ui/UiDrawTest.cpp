@@ -2,9 +2,12 @@
 // be seen costs no triangles, and what reaches into sight (a shadow, a row cut by its
 // viewport's edge) is still drawn.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -231,6 +234,37 @@ TEST_F(UiDraw, AShadowAcrossItsEdgeIsTheBlendOfItsLayers)
         const int column = static_cast<int>(r.max.x) + beside - 1;
         SCOPED_TRACE(testing::Message() << beside << " px right of the box");
         EXPECT_NEAR(Red(frame, column, y), expected(static_cast<float>(column) + 0.5f - r.max.x), 4.0f);
+    }
+}
+
+// An opaque icon's outline is drawn as its strokes alone (they hide the outline's fills): the
+// same picture as an all but opaque icon drawn with the fills, with fewer triangles.
+TEST_F(UiDraw, AnOpaqueOutlinedIconLooksTheSameWithoutItsOutlineFills)
+{
+    engine::GameObject& box = Element("Icon", nullptr);
+    box.GetComponent<engine::UiRect>()->SetCentered({ 0.5f, 0.5f }, { 300, 300 });
+    engine::Image& image = Paint(box, PAPER);
+    image.shape = engine::UiShape::Icon;
+    image.outline = true;
+    image.outlineWidth = 8.0f;
+    image.outlineColor = { 0.1f, 0.2f, 0.5f, 0.8f };
+    const auto frameWith = [&](float alpha) {
+        image.color.a = alpha;
+        std::vector<std::uint8_t> frame = Draw();
+        return std::make_pair(std::move(frame), m_Ui->Triangles());
+    };
+    for (engine::UiIcon icon : { engine::UiIcon::Gear, engine::UiIcon::Star, engine::UiIcon::Hand, engine::UiIcon::Play,
+             engine::UiIcon::Lock }) {
+        SCOPED_TRACE(engine::UiIconName(icon));
+        image.icon = icon;
+        const auto [opaque, fewer] = frameWith(1.0f);
+        const auto [almost, more] = frameWith(254.0f / 255.0f);
+        EXPECT_LT(fewer, more);
+        int worst = 0;
+        for (std::size_t i = 0; i < opaque.size(); ++i) {
+            worst = std::max(worst, std::abs(static_cast<int>(opaque[i]) - static_cast<int>(almost[i])));
+        }
+        EXPECT_LE(worst, 16) << "the largest difference of a colour channel";
     }
 }
 
