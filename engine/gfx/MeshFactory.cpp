@@ -351,6 +351,10 @@ MeshPtr WholeBrick(int studsX, int studsZ, std::size_t detail)
         return found;
     }
     MeshPtr lighter = detail + 1 < BRICK_DETAILS.size() ? WholeBrick(studsX, studsZ, detail + 1) : nullptr;
+    // Every footprint has the same roundings and studs, and its flat faces stray by nothing, so
+    // the single-stud brick's error is every brick's at that detail: measured once.
+    const bool single = studsX == 1 && studsZ == 1;
+    const float error = single ? 0.0f : WholeBrick(1, 1, detail)->shapeError;
     return Cached(key, [&](Mesh& m) {
         const BrickDetail& d = BRICK_DETAILS[detail];
         Builder b(m);
@@ -374,7 +378,7 @@ MeshPtr WholeBrick(int studsX, int studsZ, std::size_t detail)
             }
         }
         m.subMeshes.insert(m.subMeshes.begin(), SubMesh { 0, static_cast<std::uint32_t>(m.indices.size()) });
-        m.shapeError = MeasureBrickError(m, studsX, studsZ);
+        m.shapeError = single ? MeasureBrickError(m, 1, 1) : error;
         m.SetLighter(lighter);
     });
 }
