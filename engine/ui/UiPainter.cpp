@@ -168,8 +168,32 @@ void UiPainter::FillCapsule(glm::vec2 a, glm::vec2 b, float radius, glm::vec4 co
     FillConvex(path, color);
 }
 
-void UiPainter::SoftShadow(
-    glm::vec2 min, glm::vec2 max, float radius, glm::vec2 offset, float blur, glm::vec4 color, const GlyphAtlas* atlas)
+namespace {
+
+// The part of a convex polygon on one side of the line y = at: above it (smaller y) for side 1,
+// below it for side -1.
+std::vector<glm::vec2> ClipToHalfPlane(const std::vector<glm::vec2>& polygon, float at, float side)
+{
+    std::vector<glm::vec2> out;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const glm::vec2& a = polygon[i];
+        const glm::vec2& b = polygon[(i + 1) % polygon.size()];
+        const float da = side * (a.y - at);
+        const float db = side * (b.y - at);
+        if (da <= 0.0f) {
+            out.push_back(a);
+        }
+        if ((da < 0.0f && db > 0.0f) || (da > 0.0f && db < 0.0f)) {
+            out.push_back(a + (b - a) * (da / (da - db)));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void UiPainter::SoftShadow(glm::vec2 min, glm::vec2 max, float radius, glm::vec2 offset, float blur, glm::vec4 color,
+    const GlyphAtlas* atlas, bool underOpaqueShape)
 {
     if (color.a <= 0.0f) {
         return;
@@ -213,20 +237,43 @@ void UiPainter::SoftShadow(
         { { lo.x, hi.y }, 90.0f, { -1.0f, 1.0f } },
         { lo, 180.0f, { -1.0f, -1.0f } },
     };
-    const int ring = 4 * (segments + 1);
-    const int vertices = 2 * ring;
-    const int indices = 6 * ring + 3 * (ring - 2);
-    m_List.PrimReserve(indices, vertices);
-    const auto first = static_cast<ImDrawIdx>(m_List._VtxCurrentIdx);
+    std::vector<glm::vec2> innerRing;
+    std::vector<glm::vec2> outerRing;
     for (const Corner& c : corners) {
         for (int i = 0; i <= segments; ++i) {
             const float a = glm::radians(c.fromDeg + 90.0f * static_cast<float>(i) / static_cast<float>(segments));
             const glm::vec2 dir(std::cos(a), std::sin(a));
             // Moved in by more than the corner's radius, the edge has a sharp corner.
-            const glm::vec2 in = r + inner >= 0.0f ? c.centre + dir * (r + inner) : c.centre + c.diagonal * (r + inner);
-            m_List.PrimWriteVtx(ToScreen(in), row.inner, col);
-            m_List.PrimWriteVtx(ToScreen(c.centre + dir * (r + outer)), row.outer, col);
+            innerRing.push_back(r + inner >= 0.0f ? c.centre + dir * (r + inner) : c.centre + c.diagonal * (r + inner));
+            outerRing.push_back(c.centre + dir * (r + outer));
         }
+    }
+    // Under the opaque shape, the inside is hidden between the shape's corner arcs (less a pixel
+    // for its anti-aliased edge): only what lies above and below that is filled.
+    std::vector<std::vector<glm::vec2>> inside;
+    const float top = min.y + r + 1.0f / m_PixelScale;
+    const float bottom = max.y - r - 1.0f / m_PixelScale;
+    if (underOpaqueShape && top < bottom) {
+        for (auto piece : { ClipToHalfPlane(innerRing, top, 1.0f), ClipToHalfPlane(innerRing, bottom, -1.0f) }) {
+            if (piece.size() >= 3) {
+                inside.push_back(std::move(piece));
+            }
+        }
+    } else {
+        inside.push_back(innerRing);
+    }
+    const int ring = static_cast<int>(innerRing.size());
+    int vertices = 2 * ring;
+    int indices = 6 * ring;
+    for (const auto& piece : inside) {
+        vertices += static_cast<int>(piece.size());
+        indices += 3 * (static_cast<int>(piece.size()) - 2);
+    }
+    m_List.PrimReserve(indices, vertices);
+    const auto first = static_cast<ImDrawIdx>(m_List._VtxCurrentIdx);
+    for (int i = 0; i < ring; ++i) {
+        m_List.PrimWriteVtx(ToScreen(innerRing[static_cast<std::size_t>(i)]), row.inner, col);
+        m_List.PrimWriteVtx(ToScreen(outerRing[static_cast<std::size_t>(i)]), row.outer, col);
     }
     for (int i = 0; i < ring; ++i) {
         const auto in0 = static_cast<ImDrawIdx>(first + 2 * i);
@@ -238,10 +285,16 @@ void UiPainter::SoftShadow(
         m_List.PrimWriteIdx(static_cast<ImDrawIdx>(in1 + 1));
         m_List.PrimWriteIdx(in1);
     }
-    for (int i = 1; i + 1 < ring; ++i) {
-        m_List.PrimWriteIdx(first);
-        m_List.PrimWriteIdx(static_cast<ImDrawIdx>(first + 2 * i));
-        m_List.PrimWriteIdx(static_cast<ImDrawIdx>(first + 2 * (i + 1)));
+    for (const auto& piece : inside) {
+        const auto base = static_cast<ImDrawIdx>(m_List._VtxCurrentIdx);
+        for (const glm::vec2& point : piece) {
+            m_List.PrimWriteVtx(ToScreen(point), row.inner, col);
+        }
+        for (std::size_t i = 1; i + 1 < piece.size(); ++i) {
+            m_List.PrimWriteIdx(base);
+            m_List.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+            m_List.PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+        }
     }
 }
 

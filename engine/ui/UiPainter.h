@@ -46,8 +46,10 @@ public:
     // A blurred copy of a rounded rectangle (a circle when radius is half the side), offset.
     // With an atlas, a band across its edge textured with the atlas's shadow profile and a fill
     // inside it; without one (or for a shape too small for the band), its layers one by one.
+    // underOpaqueShape: the rounded rectangle itself is drawn over the shadow, opaque, so what
+    // it hides of the shadow's inside need not be filled.
     void SoftShadow(glm::vec2 min, glm::vec2 max, float radius, glm::vec2 offset, float blur, glm::vec4 color,
-        const GlyphAtlas* atlas = nullptr);
+        const GlyphAtlas* atlas = nullptr, bool underOpaqueShape = false);
     // An icon filling the square of `side` around `center`; outlineWidth 0 draws no outline.
     void Icon(UiIcon icon, glm::vec2 center, float side, glm::vec4 color, float outlineWidth, glm::vec4 outlineColor);
 

@@ -355,8 +355,9 @@ void DrawImage(ImDrawList& list, const Image& image, const UiNode& node, const G
         boxMax = center + glm::vec2(radius);
     }
     if (image.shadow) {
+        const bool opaque = (ToImColor(color) >> IM_COL32_A_SHIFT & 0xFF) == 0xFF;
         painter.SoftShadow(
-            boxMin, boxMax, radius, { 0.0f, image.shadowOffset }, image.shadowOffset * 1.6f, shadow, &atlas);
+            boxMin, boxMax, radius, { 0.0f, image.shadowOffset }, image.shadowOffset * 1.6f, shadow, &atlas, opaque);
     }
     if (image.outline && image.outlineWidth > 0.0f) {
         const float w = image.outlineWidth;

@@ -235,6 +235,12 @@ TEST_F(UiDraw, AShadowAcrossItsEdgeIsTheBlendOfItsLayers)
         SCOPED_TRACE(testing::Message() << beside << " px right of the box");
         EXPECT_NEAR(Red(frame, column, y), expected(static_cast<float>(column) + 0.5f - r.max.x), 4.0f);
     }
+    // Under the opaque box the shadow's inside is left out; under a see-through box it shows.
+    image.color.a = 0.5f;
+    const std::vector<std::uint8_t> seeThrough = Draw();
+    image.shadow = false;
+    const std::vector<std::uint8_t> noShadow = Draw();
+    EXPECT_LT(Red(seeThrough, x, y) + 10, Red(noShadow, x, y));
 }
 
 // An opaque icon's outline is drawn as its strokes alone (they hide the outline's fills): the
