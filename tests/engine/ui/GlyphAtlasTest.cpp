@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,3 +135,42 @@ TEST(GlyphAtlas, WithoutAFontNothingIsDrawn)
 }
 
 } // namespace
+
+// Each blur and alpha a shadow asks for gets the row baked nearest to it, and every row fades
+// from whole at the shadow's inner edge to nothing at its outer edge, never darkening outwards,
+// also after the atlas was built again for new glyphs.
+TEST(GlyphAtlas, ShadowRowsFadeOutwardsForTheNearestBakedBlur)
+{
+    GlyphAtlas atlas(FontBytes(false), {});
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build == 0 ? "first build" : "built again");
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        atlas.Atlas().GetTexDataAsAlpha8(&pixels, &width, &height);
+        ASSERT_NE(pixels, nullptr);
+        for (float blur : { 1.0f, 3.0f, 16.0f, 90.0f, 400.0f }) {
+            for (float alpha : { 0.02f, 0.075f, 0.2f, 0.27f }) {
+                SCOPED_TRACE(testing::Message() << "blur " << blur << " px, layer alpha " << alpha);
+                const GlyphAtlas::ShadowRow row = atlas.ShadowFor(blur, alpha);
+                const float clamped = std::clamp(blur, 1.5f, 206.0f);
+                EXPECT_LE(row.blurPx, clamped * 1.1f);
+                EXPECT_GE(row.blurPx, clamped / 1.1f);
+                EXPECT_LE(row.layerAlpha, std::max(alpha, 0.075f) * 1.5f);
+                EXPECT_GE(row.layerAlpha, std::min(alpha, 0.3f) / 1.5f);
+                const int y = static_cast<int>(row.inner.y * static_cast<float>(height));
+                const int from = static_cast<int>(row.inner.x * static_cast<float>(width));
+                const int to = static_cast<int>(row.outer.x * static_cast<float>(width));
+                ASSERT_GT(to, from + 4);
+                const unsigned char* texels = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+                EXPECT_EQ(texels[from], 255);
+                EXPECT_EQ(texels[to], 0);
+                for (int x = from; x < to; ++x) {
+                    ASSERT_GE(texels[x], texels[x + 1]) << "texel " << x - from;
+                }
+            }
+        }
+        atlas.Want(atlas.FaceFor(false, 30.0f), "Level 1");
+        atlas.Build();
+    }
+}
