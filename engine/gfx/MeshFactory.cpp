@@ -235,11 +235,10 @@ public:
 
     void Stud(const glm::vec2& c, float y, int segments, int rimArcs)
     {
-        const int SEGMENTS = segments;
         std::vector<glm::vec2> outline;
         std::vector<glm::vec2> normals;
-        for (int i = 0; i < SEGMENTS; ++i) {
-            const float a = 2.0f * PI * static_cast<float>(i) / SEGMENTS;
+        for (int i = 0; i < segments; ++i) {
+            const float a = 2.0f * PI * static_cast<float>(i) / static_cast<float>(segments);
             const glm::vec2 d(std::cos(a), std::sin(a));
             outline.push_back(c + d * MeshFactory::STUD_RADIUS);
             normals.push_back(d);
