@@ -26,6 +26,7 @@
 
 #include <time.h>
 
+#include "WindowBench.h"
 #include "app/GameSession.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -40,6 +41,9 @@ using engine::gl::glFinish;
 
 namespace {
 
+using windowbench::Median;
+using windowbench::ProcessCpuMs;
+
 constexpr double STEP = 1.0 / 60.0;
 constexpr int TIMED_FRAMES = 40; // half whole, half split
 
@@ -50,46 +54,6 @@ struct Screenful {
     int settleFrames = 90; // frames before timing (after the script)
 };
 
-double ProcessCpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-struct Context {
-    std::unique_ptr<engine::GlSurface> surface;
-    std::string error;
-};
-
-Context& Gl()
-{
-    static Context context = [] {
-        Context c;
-        engine::GlSurface::Options options;
-        options.hidden = true;
-        options.vsync = 0;
-        options.width = 1080;
-        options.height = 1920;
-        c.surface = engine::GlSurface::Create(options, &c.error);
-        if (c.surface) {
-            const char* missing = nullptr;
-            if (!engine::gl::Load(&missing)) {
-                c.error = std::string("GL lacks ") + (missing ? missing : "?");
-                c.surface.reset();
-            }
-        }
-        return c;
-    }();
-    return context;
-}
-
 // A point in time and the process's processor time then.
 struct Mark {
     std::chrono::steady_clock::time_point clock;
@@ -99,22 +63,10 @@ struct Mark {
 
 void BM_FrameUi(benchmark::State& state, const Screenful& screen, int width, int height)
 {
-    Context& gl = Gl();
-    if (!gl.surface) {
-        state.SkipWithError(("no GL context: " + gl.error).c_str());
+    engine::GlSurface* window = windowbench::WindowOfSize(state, width, height);
+    if (!window) {
         return;
     }
-    engine::Log::SetPrinting(false);
-    engine::AudioDevice::UseNullDevice(true);
-    gl.surface->SetSize(width, height);
-    int drawableWidth = 0;
-    int drawableHeight = 0;
-    gl.surface->DrawableSize(drawableWidth, drawableHeight);
-    if (drawableWidth != width || drawableHeight != height) {
-        state.SkipWithError("the window could not take the screen's size");
-        return;
-    }
-    engine::Screen::SetSize(width, height);
     const fs::path dataDir = fs::temp_directory_path() / "zezod_bench_frame_ui";
     fs::remove_all(dataDir);
     const fs::path scriptPath = fs::temp_directory_path() / "zezod_bench_frame_ui.script";

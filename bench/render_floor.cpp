@@ -33,6 +33,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "WindowBench.h"
 #include "app/GameSession.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -54,6 +55,9 @@ namespace fs = std::filesystem;
 using namespace engine::gl;
 
 namespace {
+
+using windowbench::Median;
+using windowbench::ProcessCpuMs;
 
 constexpr double STEP = 1.0 / 60.0;
 // Frames before timing: the figure and the first boxes have finished their entry.
@@ -249,14 +253,6 @@ std::vector<Instance> FigureBoxes(engine::Scene& scene)
     return out;
 }
 
-// Processor time of the whole process so far, all threads, in milliseconds.
-double ProcessCpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
 fs::path ThousandBrickLevel()
 {
     const fs::path path = fs::temp_directory_path() / "zezod_bench_render_floor_1000.json";
@@ -291,52 +287,12 @@ fs::path ThousandBrickLevel()
     return path;
 }
 
-struct Context {
-    std::unique_ptr<engine::GlSurface> surface;
-    std::string error;
-};
-
-Context& Gl()
-{
-    static Context context = [] {
-        Context c;
-        engine::GlSurface::Options options;
-        options.hidden = true;
-        options.vsync = 0;
-        options.width = 1080;
-        options.height = 1920;
-        c.surface = engine::GlSurface::Create(options, &c.error);
-        if (c.surface) {
-            const char* missing = nullptr;
-            if (!engine::gl::Load(&missing)) {
-                c.error = std::string("GL lacks ") + (missing ? missing : "?");
-                c.surface.reset();
-            }
-        }
-        return c;
-    }();
-    return context;
-}
-
 void BM_Frame(benchmark::State& state, const std::string& level, int width, int height, int samples)
 {
-    Context& gl = Gl();
-    if (!gl.surface) {
-        state.SkipWithError(("no GL context: " + gl.error).c_str());
+    engine::GlSurface* window = windowbench::WindowOfSize(state, width, height);
+    if (!window) {
         return;
     }
-    engine::Log::SetPrinting(false);
-    engine::AudioDevice::UseNullDevice(true);
-    // The window is the scene's size: drawn into directly, its whole area is cleared.
-    gl.surface->SetSize(width, height);
-    int drawableWidth = 0;
-    int drawableHeight = 0;
-    gl.surface->DrawableSize(drawableWidth, drawableHeight);
-    if (drawableWidth != width || drawableHeight != height) {
-        state.SkipWithError("the window could not take the scene's size");
-        return;
-    }
-    engine::Screen::SetSize(width, height);
     const fs::path dataDir = fs::temp_directory_path() / "zezod_bench_render_floor";
 
     Options o;
@@ -366,7 +322,7 @@ void BM_Frame(benchmark::State& state, const std::string& level, int width, int 
         return;
     }
     const std::vector<Instance> boxes = FigureBoxes(session->GetEngine().GetScene());
-    FloorRenderer floor(gl.surface->IsGles(), width, height, samples < 0 ? renderer.Samples() : samples);
+    FloorRenderer floor(window->IsGles(), width, height, samples < 0 ? renderer.Samples() : samples);
 
     for (int i = 0; i < 3; ++i) { // the floor's shaders are compiled on first use
         floor.Draw(camera->ViewProjectionMatrix(), boxes);
@@ -396,19 +352,15 @@ void BM_Frame(benchmark::State& state, const std::string& level, int width, int 
             gameCpu.push_back(ProcessCpuMs() - cpu);
         }
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    const double gameMs = median(game);
-    const double floorMs = median(plain);
+    const double gameMs = Median(game);
+    const double floorMs = Median(plain);
     state.counters["game_ms"] = gameMs;
-    state.counters["submit_ms"] = median(submit);
+    state.counters["submit_ms"] = Median(submit);
     state.counters["floor_ms"] = floorMs;
     state.counters["ratio"] = gameMs / floorMs;
-    state.counters["game_cpu_ms"] = median(gameCpu);
-    state.counters["floor_cpu_ms"] = median(plainCpu);
-    state.counters["cpu_ratio"] = median(gameCpu) / median(plainCpu);
+    state.counters["game_cpu_ms"] = Median(gameCpu);
+    state.counters["floor_cpu_ms"] = Median(plainCpu);
+    state.counters["cpu_ratio"] = Median(gameCpu) / Median(plainCpu);
     state.counters["bricks"] = static_cast<double>(boxes.size());
     state.counters["triangles"] = static_cast<double>(renderer.Stats().triangles);
     state.counters["draw_calls"] = renderer.Stats().drawCalls;

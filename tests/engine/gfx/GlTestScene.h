@@ -1,5 +1,5 @@
 #pragma once
-// A hidden GL surface shared by the drawing tests, and helpers to build small scenes.
+// Small scenes for the drawing tests, on the hidden window the suite shares.
 
 #include <memory>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../GlTestWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gfx/Camera.h"
@@ -18,37 +19,19 @@
 
 namespace gfxtest {
 
-class GlScene : public ::testing::Test {
+class GlScene : public gltest::GlTestWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        engine::GlSurface::Options o;
-        o.hidden = true;
-        o.vsync = 0;
-        s_Surface = engine::GlSurface::Create(o, &s_Error);
-    }
-    static void TearDownTestSuite() { s_Surface.reset(); }
-
     void SetUp() override
     {
-        if (!s_Surface) {
-            GTEST_SKIP() << "no GL context in this environment: " << s_Error;
+        GlTestWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        s_Surface->MakeCurrent();
-        engine::Screen::SetSize(540, 960);
-        m_Engine = std::make_unique<engine::Engine>();
-        engine::GlRenderer::Options options;
-        options.msaaSamples = 0; // exact pixels for the checks
-        m_Renderer
-            = &m_Engine->InstallService<engine::Renderer>(std::make_unique<engine::GlRenderer>(*m_Engine, options));
-        ASSERT_TRUE(m_Renderer->IsDrawing());
         auto& camObject = m_Engine->GetScene().CreateObject("Main Camera");
         camObject.SetTag("MainCamera");
         m_Camera = &camObject.AddComponent<engine::Camera>();
         LookFrom(glm::vec3(0.0f, 7.0f, -12.0f), glm::vec3(0.0f, 0.6f, 0.0f));
     }
-    void TearDown() override { m_Engine.reset(); }
-
     void LookFrom(const glm::vec3& eye, const glm::vec3& target)
     {
         m_Camera->transform().SetPosition(eye);
@@ -77,10 +60,6 @@ protected:
     }
     glm::ivec3 PixelAt(const glm::vec3& world) const { return Pixel(glm::vec2(m_Camera->WorldToScreenPoint(world))); }
 
-    static inline std::unique_ptr<engine::GlSurface> s_Surface;
-    static inline std::string s_Error;
-    std::unique_ptr<engine::Engine> m_Engine;
-    engine::Renderer* m_Renderer = nullptr;
     engine::Camera* m_Camera = nullptr;
     std::vector<std::uint8_t> m_Pixels;
     int m_Width = 0;

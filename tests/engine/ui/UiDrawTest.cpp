@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../GlTestWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gfx/GlRenderer.h"
@@ -30,29 +31,14 @@ const glm::vec4 PAPER { 1.0f, 1.0f, 1.0f, 1.0f };
 const glm::vec4 INK { 0.1f, 0.3f, 0.9f, 1.0f };
 
 // A hidden window, a 540 x 960 screen (canvas scale 0.5), a canvas over a white backdrop.
-class UiDraw : public ::testing::Test {
+class UiDraw : public gltest::GlTestWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        engine::GlSurface::Options o;
-        o.hidden = true;
-        o.vsync = 0;
-        s_Surface = engine::GlSurface::Create(o, &s_Error);
-    }
-    static void TearDownTestSuite() { s_Surface.reset(); }
-
     void SetUp() override
     {
-        if (!s_Surface) {
-            GTEST_SKIP() << "no GL context in this environment: " << s_Error;
+        GlTestWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        s_Surface->MakeCurrent();
-        engine::Screen::SetSize(540, 960);
-        m_Engine = std::make_unique<engine::Engine>();
-        engine::GlRenderer::Options options;
-        options.msaaSamples = 0;
-        m_Renderer
-            = &m_Engine->InstallService<engine::Renderer>(std::make_unique<engine::GlRenderer>(*m_Engine, options));
         m_CanvasObject = &m_Engine->GetScene().CreateObject("Canvas");
         m_CanvasObject->AddComponent<engine::Canvas>();
         engine::GameObject& backdrop = Element("Backdrop", nullptr);
@@ -61,8 +47,6 @@ protected:
         m_Ui = &m_Engine->Service<engine::UiRenderer>();
         ASSERT_TRUE(m_Ui->IsDrawing());
     }
-    void TearDown() override { m_Engine.reset(); }
-
     engine::GameObject& Element(const std::string& name, engine::GameObject* parent)
     {
         engine::GameObject& o
@@ -94,10 +78,6 @@ protected:
         return rgba[(static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)) * 4];
     }
 
-    static inline std::unique_ptr<engine::GlSurface> s_Surface;
-    static inline std::string s_Error;
-    std::unique_ptr<engine::Engine> m_Engine;
-    engine::Renderer* m_Renderer = nullptr;
     engine::GameObject* m_CanvasObject = nullptr;
     engine::UiRenderer* m_Ui = nullptr;
 };
