@@ -245,11 +245,10 @@ struct BatchKey {
     bool transparent = false;
     bool lit = true;
     bool depthWrite = true;
-    const Mesh* mesh = nullptr;
-    std::uint64_t meshSerial = 0; // orders batches the same way in every run (Mesh::Serial)
+    std::uint64_t meshSerial = 0; // the mesh (Mesh::Serial): batches order the same way in every run
     std::uint32_t subMesh = 0;
 
-    auto Tie() const { return std::tie(queue, transparent, lit, depthWrite, mesh, subMesh); }
+    auto Tie() const { return std::tie(queue, transparent, lit, depthWrite, meshSerial, subMesh); }
     bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
 };
 
@@ -575,7 +574,6 @@ struct GlRenderer::State {
                 item.key.transparent = m->IsTransparent();
                 item.key.lit = m->Shading() == Material::ShadingKind::Lit;
                 item.key.depthWrite = m->DepthWrite();
-                item.key.mesh = drawn->get();
                 item.key.meshSerial = (*drawn)->Serial();
                 item.key.subMesh = static_cast<std::uint32_t>(slot);
                 item.mesh = drawn;

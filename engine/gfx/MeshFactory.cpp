@@ -190,14 +190,14 @@ public:
         const glm::vec2& centre, float bottom, float h, float b, bool closeBottom, int arcs = 2)
     {
         const std::size_t n = outline.size();
-        const int ARC = std::max(arcs, 1);
+        const int arcCount = std::max(arcs, 1);
         // Rings from the bottom edge up the side, over the rounded edge, onto the top.
         struct Ring {
             float inset, y, nh, nv;
         };
         std::vector<Ring> rings { { 0.0f, bottom, 1.0f, 0.0f }, { 0.0f, bottom + h - b, 1.0f, 0.0f } };
-        for (int k = 1; k <= ARC; ++k) {
-            const float a = PI * 0.5f * static_cast<float>(k) / ARC;
+        for (int k = 1; k <= arcCount; ++k) {
+            const float a = PI * 0.5f * static_cast<float>(k) / static_cast<float>(arcCount);
             rings.push_back({ b - b * std::cos(a), bottom + h - b + b * std::sin(a), std::cos(a), std::sin(a) });
         }
         std::vector<std::uint32_t> first;
